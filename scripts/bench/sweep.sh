@@ -7,7 +7,7 @@
 # LIST holds absolute paths, one a line. OUTDIR gets results.tsv (one
 # sweep_convert line per file and mode; a run past the time limit reads
 # "timeout", one killed "killed", one that died "crash:<signal>") and runs/N/ per file (N is the
-# line number): mutool.txt, mutool.err, the books text/book.epub and
+# file's number in OUTDIR/list): mutool.txt, mutool.err, the books text/book.epub and
 # picture/book.epub, and tmp/ (TMPDIR of the run, where its log stays).
 # Environment: SWEEP_JOBS (6), SWEEP_SECONDS (120), SWEEP_MEMORY_KIB
 # (virtual memory limit of a run, 8 GiB).
@@ -24,7 +24,10 @@ modes=${4:-both}
 export SWEEP_BIN=$bindir/sweep_convert SWEEP_OUT=$out SWEEP_MODES=$modes
 export SWEEP_SECONDS=${SWEEP_SECONDS:-120} SWEEP_MEMORY_KIB=${SWEEP_MEMORY_KIB:-8388608}
 mkdir -p "$out/runs"
-cp "$list" "$out/list"
+# OUTDIR/list numbers the files; a later sweep into the same OUTDIR (another
+# mode, or a sub-list) adds its new files at the end and keeps the numbers.
+touch "$out/list"
+awk -v known="$out/list" 'FILENAME == known { seen[$0] = 1; next } !($0 in seen) { print; seen[$0] = 1 }' "$out/list" "$list" >>"$out/list"
 
 # One file: its number in the list and its path.
 sweep_one()
@@ -52,8 +55,9 @@ sweep_one()
 }
 export -f sweep_one
 
-awk '{ printf "%d\t%s\n", NR, $0 }' "$list" | tr '\t\n' '\0\0' | xargs -0 -n 2 -P "${SWEEP_JOBS:-6}" bash -c 'sweep_one "$1" "$2"' _
-for mode in $modes; do
+awk -v known="$out/list" 'FILENAME == known { number[$0] = FNR; next } { printf "%d\t%s\n", number[$0], $0 }' "$out/list" "$list" |
+    tr '\t\n' '\0\0' | xargs -0 -n 2 -P "${SWEEP_JOBS:-6}" bash -c 'sweep_one "$1" "$2"' _
+for mode in text picture; do
     find "$out/runs" -name "$mode.tsv" -exec cat {} +
 done >"$out/results.tsv"
 echo "$(wc -l <"$out/results.tsv") runs in $out/results.tsv"
