@@ -25,6 +25,7 @@ import zipfile
 MODES = ('text', 'picture')
 # Lines of mutool's stderr that say nothing about the file.
 RIGHT_TO_LEFT = re.compile('[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufeff]')
+CJK = re.compile('[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef]')
 NOT_A_WARNING = re.compile(r'^(warning: ICC support is not available|page .* \d+)$')
 
 
@@ -129,11 +130,12 @@ def text_of(xhtml):
 
 
 def words(text):
-    """Whitespace-parted NFC words. MuPDF writes right-to-left words in the
-    order they are drawn, the book in reading order: such a word counts the
-    same either way round."""
-    return [min(w, w[::-1]) if RIGHT_TO_LEFT.search(w) else w
-            for w in unicodedata.normalize('NFC', text).split()]
+    """Whitespace-parted NFC words. Chinese, Japanese and Korean characters
+    count one by one, as their lines break between any two of them. MuPDF
+    writes right-to-left words in the order they are drawn, the book in
+    reading order: such a word counts the same either way round."""
+    text = CJK.sub(r' \g<0> ', unicodedata.normalize('NFC', text))
+    return [min(w, w[::-1]) if RIGHT_TO_LEFT.search(w) else w for w in text.split()]
 
 
 def missing_words(reference, book):
