@@ -50,11 +50,14 @@ class Sweep:
         return os.path.join(self.folder, 'runs', str(self.number[path]))
 
     def mutool_reads(self, path):
+        """MuPDF reads the file: mutool ended well, or wrote text all the same."""
         try:
             with open(os.path.join(self.run_dir(path), 'mutool.rc')) as f:
-                return f.read().strip() == '0'
+                if f.read().strip() == '0':
+                    return True
         except OSError:
             return False
+        return bool(self.mutool_text(path).split())
 
     def mutool_warnings(self, path):
         try:
