@@ -23,9 +23,12 @@ import unicodedata
 import zipfile
 
 MODES = ('text', 'picture')
+# Chinese, Japanese, Korean, Thai, Lao, Myanmar, Khmer; Hebrew, Arabic,
+# Syriac, Thaana, N'Ko and their presentation forms.
+ONE_BY_ONE = re.compile('[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef'
+                        '\u0e00-\u0eff\u1000-\u109f\u1780-\u17ff'
+                        '\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufeff]')
 # Lines of mutool's stderr that say nothing about the file.
-RIGHT_TO_LEFT = re.compile('[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufeff]')
-CJK = re.compile('[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef]')
 NOT_A_WARNING = re.compile(r'^(warning: ICC support is not available|page .* \d+)$')
 
 
@@ -45,6 +48,7 @@ class Sweep:
                 self.runs[(path, mode)] = dict(result=result, pages=pages, count=int(count),
                                                seconds=float(seconds), peak=int(peak), book=book)
         self.modes = [m for m in MODES if any(k[1] == m for k in self.runs)]
+        self.missing = {}  # path -> (MuPDF's words, missing from the Text book), set by report()
 
     def run_dir(self, path):
         return os.path.join(self.folder, 'runs', str(self.number[path]))
@@ -133,12 +137,16 @@ def text_of(xhtml):
 
 
 def words(text):
-    """Whitespace-parted NFC words. Chinese, Japanese and Korean characters
-    count one by one, as their lines break between any two of them. MuPDF
-    writes right-to-left words in the order they are drawn, the book in
-    reading order: such a word counts the same either way round."""
-    text = CJK.sub(r' \g<0> ', unicodedata.normalize('NFC', text))
-    return [min(w, w[::-1]) if RIGHT_TO_LEFT.search(w) else w for w in text.split()]
+    """Whitespace-parted NFC words that hold a letter or digit, control
+    characters and noncharacters dropped (a book cannot hold them).
+    Characters of scripts whose lines break between any two characters
+    (Chinese, Japanese, Korean, Thai...) count one by one; so do right-to-left
+    letters, which MuPDF writes in the order they are drawn, often with no
+    space between words, and the book in reading order."""
+    text = unicodedata.normalize('NFC', text)
+    text = ''.join(c for c in text if c.isspace() or unicodedata.category(c) not in ('Cc', 'Cn', 'Cs'))
+    text = ONE_BY_ONE.sub(r' \g<0> ', text)
+    return [w for w in text.split() if any(c.isalnum() for c in w)]
 
 
 def missing_words(reference, book):
@@ -236,6 +244,7 @@ def report(sweep):
             words_total += total
             missing_total += missing
             rows.append((path, total, missing))
+            sweep.missing[path] = (total, missing)
             if '\ufffd' in book_text:
                 replacement.append((path, book_text.count('\ufffd'), reference.count('\ufffd')))
         with open(os.path.join(sweep.folder, 'words.tsv'), 'w', encoding='utf-8') as f:
@@ -311,6 +320,14 @@ def compare(before, after):
             print('  %s: %d' % (title, len(lines)))
             for line in lines:
                 print('    ' + line)
+        if mode == 'text':
+            moved = [(after.missing[p][1] - before.missing[p][1], p) for p in common
+                     if p in before.missing and p in after.missing and before.missing[p][1] != after.missing[p][1]]
+            print('  words missing against MuPDF changed: %d files, %+d words in all'
+                  % (len(moved), sum(d for d, _ in moved)))
+            for difference, path in sorted(moved):
+                print('    %+d (%d -> %d of %d)\t%s' % (difference, before.missing[path][1], after.missing[path][1],
+                                                    after.missing[path][0], path))
         if ratios:
             print('  time (books made by both): %.1f s -> %.1f s (%.3f); median per-file ratio %.3f'
                   % (time_before, time_after, time_after / time_before if time_before else 0, median(ratios)))
