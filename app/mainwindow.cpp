@@ -148,6 +148,7 @@ void MainWindow::connectSignals()
     connect(ui->pushButtonBrowse, &QPushButton::clicked, this, &MainWindow::on_selectOutputFolder);
     connect(m_taskList, &QTreeWidget::itemSelectionChanged, this,
             &MainWindow::on_listSelectionChanged);
+    connect(m_taskList, &VuTreeWidget::sglOpenBook, this, &MainWindow::slotOpenPPTFile);
     connect(m_taskList, &VuTreeWidget::sglSyncListToSettings, this,
             &MainWindow::on_syncListToSettings);
     // Adding dropped files used the preview to count their pages.

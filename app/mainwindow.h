@@ -78,7 +78,9 @@ public:
     void getTaskItemList(bool selectedQueued);
     // Whether a row waits or converts: the window is running.
     bool hasPendingTask() const;
-    // Every waiting or converting row becomes idle; for the end of a run.
+    // Every waiting or converting row goes back to what it was before the
+    // run (a converted row to its book and link), else becomes idle; for
+    // the end of a run.
     void resetQueueStatus();
     // Runs the "After Done" choice at the end of a run: nothing, or the
     // power action (with its count-down) of the checked choice.
@@ -176,7 +178,7 @@ private:
     bool askHoldingQueue(const QString& question);
     void goOnAfterQuestion();
     void retireWorker();
-    void showBookLink(QTreeWidgetItem* row);
+    void showTaskResult(QTreeWidgetItem* row, const VuConsoleThread* worker, bool succeeded);
     void finishRun();
     void showSelectedFileInPreview();
     void unlockQueuedRows();

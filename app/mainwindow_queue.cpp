@@ -7,7 +7,6 @@
 #include "ui_mainwindow.h"
 
 #include "app/taskrow.h"
-#include "app/vubooklinklabel.h"
 #include "app/vutreewidget.h"
 #include "convert/logwriter.h"
 #include "convert/utils.h"
@@ -17,7 +16,6 @@
 #include "preview/hostwindow.h"
 
 #include <QFileInfo>
-#include <QLabel>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -154,9 +152,11 @@ bool MainWindow::takeQueuedStatuses()
             at = m_pendingTasks.erase(at);
             continue;
         }
+        // A converted row's link goes; it comes back with the new book, or
+        // with the old one when the run leaves the row unconverted.
+        m_taskList->keepLastResult(row);
         taskrow::setStatus(row, taskrow::StatusWaiting);
-        // A converted row's link goes; it comes back with the new book.
-        m_taskList->removeItemWidget(row, taskrow::ColumnStatus);
+        m_taskList->removeBookLink(row);
         ++at;
     }
     return true;
@@ -174,6 +174,11 @@ void MainWindow::skipMissingFiles()
 void MainWindow::skipRow(QTreeWidgetItem* row)
 {
     taskrow::setStatus(row, taskrow::StatusSkipped);
+    taskrow::forgetLastResult(row);
+    const QString path = taskrow::pdfPath(row);
+    taskrow::setReason(row, QFileInfo::exists(path)
+                           ? tr("The PDF file is no longer a regular file.")
+                           : tr("The PDF file is gone: it was moved, renamed or deleted after it was added."));
     m_pendingTasks.removeAll(row);
     writeLogSite(kSource, __LINE__, "MainWindow::getTaskItemList");
     writeLogLine("file:: %s is not existed", taskrow::pdfPath(row).toUtf8().constData());
@@ -276,19 +281,13 @@ void MainWindow::slotTaskFinished(QTreeWidgetItem* row, bool stopped, bool succe
 {
     // A row that left the list while it converted is not touched. A stop
     // that came after the book was finished did not stop it: the book is
-    // there, so the row shows it with its link.
+    // there, so the row shows it with its link. A row stopped before goes
+    // back to what it was, a converted row to its old book.
     if (isListedRow(row)) {
-        // A book that had to leave out or blank pages is no plain success:
-        // the row counts them and names them in its tooltip.
-        const auto* worker = qobject_cast<const VuConsoleThread*>(sender());
-        const std::vector<int> unread = worker ? worker->unreadPages() : std::vector<int>();
-        int status = stopped ? taskrow::StatusIdle : taskrow::StatusFailed;
-        if (succeeded)
-            status = unread.empty() ? taskrow::StatusDone : taskrow::StatusIncomplete;
-        taskrow::setStatus(row, status);
-        taskrow::setUnreadPages(row, succeeded ? QList<int>(unread.begin(), unread.end()) : QList<int>());
-        if (status == taskrow::StatusDone)
-            showBookLink(row);
+        if (stopped && !succeeded)
+            m_taskList->restoreLastResult(row);
+        else
+            showTaskResult(row, qobject_cast<const VuConsoleThread*>(sender()), succeeded);
     }
     if (m_quitAfterStop) {
         quitApp();
@@ -300,6 +299,31 @@ void MainWindow::slotTaskFinished(QTreeWidgetItem* row, bool stopped, bool succe
         return;
     }
     goOnWithRun();
+}
+
+// A book that had to leave out or blank pages is no plain success: the row
+// counts them and names them in its tooltip. A failed row gives the reason
+// its task logged last.
+void MainWindow::showTaskResult(QTreeWidgetItem* row, const VuConsoleThread* worker, bool succeeded)
+{
+    const std::vector<int> unread = worker ? worker->unreadPages() : std::vector<int>();
+    int status = taskrow::StatusFailed;
+    if (succeeded)
+        status = unread.empty() ? taskrow::StatusDone : taskrow::StatusIncomplete;
+    taskrow::forgetLastResult(row);
+    taskrow::setStatus(row, status);
+    taskrow::setUnreadPages(row, succeeded ? QList<int>(unread.begin(), unread.end()) : QList<int>());
+    QString reason;
+    if (!succeeded) {
+        reason = taskrow::sentenceOf(worker ? worker->lastLogMessage() : QString());
+        if (reason.isEmpty())
+            reason = tr("The conversion failed without giving a reason in the log.");
+    }
+    taskrow::setReason(row, reason);
+    if (status == taskrow::StatusDone)
+        m_taskList->showBookLink(row);
+    else
+        m_taskList->removeBookLink(row);
 }
 
 // After a task: the next waiting row starts, or the run is over.
@@ -332,15 +356,6 @@ void MainWindow::goOnAfterQuestion()
     if (m_openQuestions > 0 || !std::exchange(m_runHeldByQuestion, false))
         return;
     goOnWithRun();
-}
-
-// The link opens the book through slotOpenPPTFile.
-void MainWindow::showBookLink(QTreeWidgetItem* row)
-{
-    const QString name = taskrow::outputName(row);
-    auto* link = new VuBookLinkLabel(utils::joinPath(taskrow::outputFolder(row), name), name, this);
-    connect(link, &QLabel::linkActivated, this, &MainWindow::slotOpenPPTFile);
-    m_taskList->setItemWidget(row, taskrow::ColumnStatus, link);
 }
 
 void MainWindow::finishRun()
@@ -383,15 +398,17 @@ bool MainWindow::hasPendingTask() const
 }
 
 // Called when no worker runs any more: every row still marked waiting or
-// converting, queued or not, is stale and goes back to idle, so the window
-// cannot stay in its running state.
+// converting, queued or not, is stale and goes back to what it was before
+// the run (idle when that is not known), so the window cannot stay in its
+// running state. What the rows kept for the run is forgotten.
 void MainWindow::resetQueueStatus()
 {
     for (int at = 0; at < m_taskList->topLevelItemCount(); ++at) {
         QTreeWidgetItem* row = m_taskList->topLevelItem(at);
         const int status = taskrow::status(row);
         if (status == taskrow::StatusWaiting || status == taskrow::StatusConverting)
-            taskrow::setStatus(row, taskrow::StatusIdle);
+            m_taskList->restoreLastResult(row);
+        taskrow::forgetLastResult(row);
     }
     m_taskList->viewport()->update();
 }
@@ -408,7 +425,7 @@ void MainWindow::on_convertCancel()
     for (QTreeWidgetItem* row : qAsConst(m_pendingTasks)) {
         if (isListedRow(row) && taskrow::status(row) == taskrow::StatusWaiting) {
             row->setText(taskrow::ColumnStatus, QString());
-            taskrow::setStatus(row, taskrow::StatusIdle);
+            m_taskList->restoreLastResult(row);
         }
     }
     m_pendingTasks.clear();
@@ -420,15 +437,19 @@ void MainWindow::on_convertCancel()
 }
 
 // A row that has its book, perhaps finished while the question was open,
-// keeps its status (and link): the book is there.
+// keeps its status (and link): the book is there. A row of the run goes
+// back to what it was before it was queued.
 void MainWindow::on_taskStop()
 {
     if (askHoldingQueue(tr("Are you sure you want to stop the selected items?"))) {
         const QList<QTreeWidgetItem*> rows = m_taskList->selectedItems();
         for (QTreeWidgetItem* row : rows) {
-            if (taskrow::status(row) == taskrow::StatusConverting && m_currentWorker)
+            const int status = taskrow::status(row);
+            if (status == taskrow::StatusConverting && m_currentWorker)
                 m_currentWorker->stop(false);
-            if (!taskrow::hasBook(row))
+            if (status == taskrow::StatusConverting || status == taskrow::StatusWaiting)
+                m_taskList->restoreLastResult(row);
+            else if (!taskrow::hasBook(row))
                 taskrow::setStatus(row, taskrow::StatusIdle);
         }
         m_taskList->viewport()->update();

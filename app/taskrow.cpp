@@ -99,6 +99,19 @@ QString pageRuns(const QList<int>& pages)
     return runs.join(QLatin1Char(','));
 }
 
+// A value the row's book is made from. A different one means the book no
+// longer matches the row, which then goes in with the next "Convert" without
+// the question about converted rows; the link to its book stays, as the
+// book does.
+void setBookValue(QTreeWidgetItem* row, int role, const QVariant& data, bool changed)
+{
+    if (!row)
+        return;
+    if (changed && hasBook(row))
+        setStatus(row, StatusIdle);
+    row->setData(ColumnStatus, role, data);
+}
+
 } // namespace
 
 QString columnHeader(int column)
@@ -132,10 +145,70 @@ QString statusText(const QModelIndex& cell)
 
 QString statusTip(const QModelIndex& cell)
 {
-    if (cell.data(RoleStatus).toInt() != StatusIncomplete)
+    const int status = cell.data(RoleStatus).toInt();
+    if (status == StatusFailed || status == StatusSkipped)
+        return cell.data(RoleReason).toString();
+    if (status != StatusIncomplete)
         return QString();
     return QCoreApplication::translate("TaskRow", "Pages that could not be read: %1")
         .arg(pageRuns(pagesOf(cell.data(RoleUnreadPages))));
+}
+
+QString reason(const QTreeWidgetItem* row)
+{
+    return value(row, RoleReason).toString();
+}
+
+void setReason(QTreeWidgetItem* row, const QString& reason)
+{
+    setValue(row, RoleReason, reason);
+}
+
+QString sentenceOf(const QString& message)
+{
+    const QStringList lines = message.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString sentence;
+    for (auto line = lines.crbegin(); line != lines.crend() && sentence.isEmpty(); ++line)
+        sentence = line->trimmed();
+    if (sentence.isEmpty())
+        return sentence;
+    sentence[0] = sentence[0].toUpper();
+    const QChar last = sentence.back();
+    if (last != QLatin1Char('.') && last != QLatin1Char('!') && last != QLatin1Char('?'))
+        sentence += QLatin1Char('.');
+    return sentence;
+}
+
+void keepLastResult(QTreeWidgetItem* row, bool linked)
+{
+    LastResult result;
+    result.status = status(row);
+    result.outputName = outputName(row);
+    result.outputFolder = outputFolder(row);
+    result.unreadPages = unreadPages(row);
+    result.reason = reason(row);
+    result.linked = linked;
+    setValue(row, RoleLastResult, QVariant::fromValue(result));
+}
+
+bool restoreLastResult(QTreeWidgetItem* row, bool* linked)
+{
+    const QVariant kept = value(row, RoleLastResult);
+    if (!kept.canConvert<LastResult>())
+        return false;
+    const LastResult result = kept.value<LastResult>();
+    setStatus(row, result.status);
+    setOutputName(row, result.outputName);
+    setOutputFolder(row, result.outputFolder);
+    setUnreadPages(row, result.unreadPages);
+    setReason(row, result.reason);
+    *linked = result.linked;
+    return true;
+}
+
+void forgetLastResult(QTreeWidgetItem* row)
+{
+    setValue(row, RoleLastResult, QVariant());
 }
 
 QList<int> unreadPages(const QTreeWidgetItem* row)
@@ -224,7 +297,7 @@ QRect area(const QTreeWidgetItem* row)
 
 void setArea(QTreeWidgetItem* row, const QRect& area)
 {
-    setValue(row, RoleArea, area);
+    setBookValue(row, RoleArea, area, taskrow::area(row) != area);
 }
 
 QRect labelArea(const QTreeWidgetItem* row)
@@ -244,7 +317,7 @@ int conversionZoom(const QTreeWidgetItem* row)
 
 void setConversionZoom(QTreeWidgetItem* row, int zoom)
 {
-    setValue(row, RoleConversionZoom, zoom);
+    setBookValue(row, RoleConversionZoom, zoom, conversionZoom(row) != zoom);
 }
 
 bool hasPassword(const QTreeWidgetItem* row)
@@ -277,6 +350,17 @@ QString pageText(const QTreeWidgetItem* row)
     return cellText(row, ColumnSelectedPages);
 }
 
+void setPageText(QTreeWidgetItem* row, const QString& text)
+{
+    if (!row)
+        return;
+    const QString old = pageText(row);
+    const bool changed = text != old && !(utils::isAllPagesText(text) && utils::isAllPagesText(old));
+    if (changed && hasBook(row))
+        setStatus(row, StatusIdle);
+    row->setText(ColumnSelectedPages, text);
+}
+
 bool acceptsPageText(const QTreeWidgetItem* row, const QString& text)
 {
     return row && utils::isPageTextValid(text, pageCount(row), true);
@@ -291,12 +375,17 @@ BookInfo bookInfo(const QTreeWidgetItem* row)
     return info;
 }
 
+// The series index only places the series in the dialog's list; the book
+// never sees it.
 void setBookInfo(QTreeWidgetItem* row, const BookInfo& info)
 {
     if (!row)
         return;
+    BookInfo old = bookInfo(row);
+    old.seriesIndex = info.seriesIndex;
+    const bool changed = old != info;
     for (const TextField& text : kTextFields)
-        setValue(row, text.role, info.*text.field);
+        setBookValue(row, text.role, info.*text.field, changed);
     setValue(row, RoleSeriesIndex, info.seriesIndex);
 }
 

@@ -15,6 +15,7 @@
 #include "app/bookinfo.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,8 @@ enum Role : int {
     RoleCoverPath = 0x57,
     RolePassword = 0x84,       // 132, text; absent for a file without a password
     RoleUnreadPages = 0x85,    // 133, list of int, the pages an incomplete task could not read
+    RoleReason = 0x86,         // 134, text, why a failed or skipped row is so, one sentence
+    RoleLastResult = 0x87,     // 135, LastResult, kept while the row is queued again
 };
 
 enum Status : int {
@@ -81,10 +84,37 @@ enum Status : int {
 QString statusText(int status);
 // The same for a Status cell, where an incomplete row counts its unread
 // pages ("Unreadable: 3"), and the cell's tooltip, which names them for an
-// incomplete row ("Pages that could not be read: 5,28,30-31") and is empty
-// for every other one.
+// incomplete row ("Pages that could not be read: 5,28,30-31"), gives a
+// failed or skipped row's reason, and is empty for every other one.
 QString statusText(const QModelIndex& cell);
 QString statusTip(const QModelIndex& cell);
+
+// Why the row failed or was skipped, as one sentence; the row shows it
+// while it has one of those statuses.
+QString reason(const QTreeWidgetItem* row);
+void setReason(QTreeWidgetItem* row, const QString& reason);
+// A log message as a sentence: its last line that is not blank, with a
+// capital first letter and a closing full stop.
+QString sentenceOf(const QString& message);
+
+// What a run may change in a row: its status, the book its last run made
+// (which its link opens), the pages that book lacks and the reason of a
+// failure. A row queued again keeps it, so that when the run leaves the
+// row unconverted (stopped, aborted, or never started) the row goes back
+// to it: a converted row to its book and link.
+struct LastResult {
+    int status = StatusNew;
+    QString outputName;
+    QString outputFolder;
+    QList<int> unreadPages;
+    QString reason;
+    bool linked = false;  // the link to the book lay over the Status cell
+};
+void keepLastResult(QTreeWidgetItem* row, bool linked);
+// Puts the kept result back into the row, which keeps it until
+// forgetLastResult; false when none was kept.
+bool restoreLastResult(QTreeWidgetItem* row, bool* linked);
+void forgetLastResult(QTreeWidgetItem* row);
 
 // The pages an incomplete task could not read, rising.
 QList<int> unreadPages(const QTreeWidgetItem* row);
@@ -95,7 +125,10 @@ void setStatus(QTreeWidgetItem* row, int status);
 // Whether the row's last run made its book, whole (done) or without pages it
 // could not read (incomplete). Such a row counts as converted everywhere:
 // the queue asks before converting it again, a stop leaves it as it is, and
-// new pages make it idle.
+// a change to what its book is made from (pages, mode, zoom, area, book
+// information) makes it idle, keeping its link: the book is still there but
+// no longer matches the row, and the next "Convert" takes the row without
+// asking.
 bool hasBook(const QTreeWidgetItem* row);
 QString progressText(const QTreeWidgetItem* row);
 void setProgressText(QTreeWidgetItem* row, const QString& text);
@@ -114,6 +147,8 @@ void setArea(QTreeWidgetItem* row, const QRect& area);
 QRect labelArea(const QTreeWidgetItem* row);
 void setLabelArea(QTreeWidgetItem* row, const QRect& area);
 int conversionZoom(const QTreeWidgetItem* row);
+// The zoom, the area, the page text and the book information are what the
+// book is made from: writing a different value makes a converted row idle.
 void setConversionZoom(QTreeWidgetItem* row, int zoom);
 
 // The password is absent for a file without one, which differs from an
@@ -128,6 +163,8 @@ int pageCount(const QTreeWidgetItem* row);
 // The row's PDF needs a password that was not given: it has no page count.
 bool isLocked(const QTreeWidgetItem* row);
 QString pageText(const QTreeWidgetItem* row);
+// An empty text and "All" name the same pages.
+void setPageText(QTreeWidgetItem* row, const QString& text);
 // Whether text may be the row's page list: the strict check against the
 // row's page count, which every way into a row's page list goes through and
 // which the queue applies once more. A text that passes turns into pages.
@@ -144,5 +181,7 @@ void setBookInfo(QTreeWidgetItem* row, const BookInfo& info);
 QString defaultTitle(const QString& fileName);
 
 } // namespace taskrow
+
+Q_DECLARE_METATYPE(taskrow::LastResult)
 
 #endif

@@ -352,22 +352,22 @@ bool VuTreeWidget::setPageText(QTreeWidgetItem* row, const QString& text)
 {
     if (!taskrow::acceptsPageText(row, text))
         return false;
-    // An empty text and "All" both name every page.
-    const QString old = taskrow::pageText(row);
-    const bool changed = text != old && !(utils::isAllPagesText(text) && utils::isAllPagesText(old));
-    row->setText(taskrow::ColumnSelectedPages, text);
-    if (changed && taskrow::hasBook(row))
-        taskrow::setStatus(row, taskrow::StatusIdle);
+    taskrow::setPageText(row, text);
     viewport()->update();
     return true;
 }
 
+// The copy takes the link too: it is made anew from the row's data, as the
+// old one goes with the old row.
 void VuTreeWidget::moveRow(int from, int to)
 {
     QTreeWidgetItem* moved = topLevelItem(from);
+    const bool linked = hasBookLink(moved);
     QTreeWidgetItem* copy = moved->clone();
     delete takeTopLevelItem(from);
     insertTopLevelItem(to, copy);
+    if (linked)
+        showBookLink(copy);
     copy->setSelected(true);
 }
 

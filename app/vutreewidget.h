@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 class HostWindow;
+class QHelpEvent;
 class QTreeWidgetItem;
 class VuPageEditorCombobox;
 class VuTransitModeComboBox;
@@ -58,8 +59,9 @@ public:
 
     // Each selected row with an unselected row above (below) it moves one
     // place; a selected block moves as a whole and stays at the edge. A
-    // moved row is a new item with the old one's texts, flags and data; the
-    // old item is destroyed, and a widget lying over one of its cells with it.
+    // moved row is a new item with the old one's texts, flags, data and book
+    // link; the old item is destroyed, and a widget lying over one of its
+    // cells with it.
     void moveSelectedUp();
     void moveSelectedDown();
     bool canMoveUp() const;
@@ -94,12 +96,26 @@ public:
     BookInfo bookInfo(QTreeWidgetItem* row) const;
     void setBookInfo(QTreeWidgetItem* row, BookInfo info);
 
+    // The link over a row's Status cell that opens the book named by the
+    // row's output folder and name; activating it emits sglOpenBook.
+    void showBookLink(QTreeWidgetItem* row);
+    void removeBookLink(QTreeWidgetItem* row);
+    bool hasBookLink(QTreeWidgetItem* row) const;
+
+    // A row queued again keeps what its last run left (taskrow::LastResult),
+    // its link included, which goes; restoring puts both back, or makes the
+    // row idle when nothing was kept.
+    void keepLastResult(QTreeWidgetItem* row);
+    void restoreLastResult(QTreeWidgetItem* row);
+
 signals:
     // A drop was handled (whatever it added).
     void sglAddFileFinished();
     // The page text of a row was changed in the list; the page-range
     // controls follow it.
     void sglSyncListToSettings();
+    // A row's book link was activated: path is the book's.
+    void sglOpenBook(const QString& path);
 
 public slots:
     // The page editor's text is accepted: it becomes the row's page list.
@@ -112,6 +128,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A failed, skipped or incomplete row says why over every cell.
+    bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -128,6 +146,7 @@ private:
     void forgetRows(int first, int last);
     void forgetAllRows();
     void moveRow(int from, int to);
+    bool showRowTip(QHelpEvent* event);
 
     bool hasRowNamed(const QString& fileName) const;
     void refuseListedFiles(QStringList* files);

@@ -140,6 +140,7 @@ VuTreeWidget::Unlock VuTreeWidget::unlockRow(QTreeWidgetItem* row, const QString
     const QString password = m_hostWindow->checkPWD(QString(), path);
     if (password.isEmpty()) {
         taskrow::setStatus(row, taskrow::StatusSkipped);
+        taskrow::setReason(row, tr("The PDF is protected, and no password that opens it was given."));
         return Unlock::GivenUp;
     }
     m_hostWindow->openPDFFinish();

@@ -103,21 +103,66 @@ void appendToLog(const QString& text)
     }
 }
 
-} // namespace
+thread_local LogCapture* t_capture = nullptr;
 
-void writeLogLine(const char* format, ...)
+// printf-style into one line of at most 1023 bytes; false when the format
+// cannot be filled.
+bool formatLine(QString* line, const char* format, va_list args)
 {
     char buffer[kBufferSize] = {};
-    va_list args;
-    va_start(args, format);
     const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
     if (written < 0)
-        return;
+        return false;
     int length = qMin(written, kBufferSize - 1);
     if (written > length)
         length = completeUtf8Length(buffer, length);
-    appendToLog(QString::fromUtf8(buffer, length));
+    *line = QString::fromUtf8(buffer, length);
+    return true;
+}
+
+void writeSiteLine(const char* siteFormat, ...) __attribute__((format(printf, 1, 2)));
+
+void writeSiteLine(const char* siteFormat, ...)
+{
+    va_list args;
+    va_start(args, siteFormat);
+    QString line;
+    const bool filled = formatLine(&line, siteFormat, args);
+    va_end(args);
+    if (filled)
+        appendToLog(line);
+}
+
+} // namespace
+
+void LogCapture::keep(const QString& message)
+{
+    if (t_capture)
+        t_capture->m_lastMessage = message;
+}
+
+LogCapture::LogCapture()
+    : m_outer(t_capture)
+{
+    t_capture = this;
+}
+
+LogCapture::~LogCapture()
+{
+    t_capture = m_outer;
+}
+
+void writeLogLine(const char* messageFormat, ...)
+{
+    va_list args;
+    va_start(args, messageFormat);
+    QString line;
+    const bool filled = formatLine(&line, messageFormat, args);
+    va_end(args);
+    if (!filled)
+        return;
+    LogCapture::keep(line);
+    appendToLog(line);
 }
 
 void writeLogSite(const char* source, int line, const char* function)
@@ -125,8 +170,8 @@ void writeLogSite(const char* source, int line, const char* function)
     const int lastError = errno;
     const QByteArray time =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")).toLatin1();
-    writeLogLine("%s(%d): in %s : %s %08x", source, line, function, time.constData(),
-                 static_cast<unsigned>(lastError));
+    writeSiteLine("%s(%d): in %s : %s %08x", source, line, function, time.constData(),
+                  static_cast<unsigned>(lastError));
 }
 
 void writeLogEntry(const char* source, int line, const char* function)

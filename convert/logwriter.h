@@ -35,4 +35,27 @@ QString logFilePath();
 // Writes text to an open device as UTF-8; true.
 bool writeToDevice(QIODevice* device, const QString& text);
 
+// While it lives, keeps the last message line that its own thread writes
+// with writeLogLine (the first line of an entry is no message), so that a
+// task can tell its user why it failed in its log's words. Each thread has
+// its own; an inner capture hides the outer one while it lives. This is the
+// one state the log writer keeps between calls.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    QString lastMessage() const { return m_lastMessage; }
+
+private:
+    friend void writeLogLine(const char* format, ...);
+    // Keeps message in the thread's innermost capture, when there is one.
+    static void keep(const QString& message);
+
+    LogCapture* m_outer;
+    QString m_lastMessage;
+};
+
 #endif

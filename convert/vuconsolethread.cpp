@@ -103,9 +103,11 @@ void VuConsoleThread::startTask(QTreeWidgetItem* row, const QStringList& pageLis
 
 void VuConsoleThread::run()
 {
+    const LogCapture capture;
     std::vector<int> pages;
     if (makePageVector(pages))
         convertTask(pages);
+    m_lastLogMessage = capture.lastMessage();
     if (m_stopRequested && m_quitAfterStop)
         emit processQiut();
 }
@@ -127,6 +129,7 @@ bool VuConsoleThread::makePageVector(std::vector<int>& pages) const
         if (page < 1 || page > m_pageCount) {
             writeLogSite(kSource, 222, kRun);
             writeLogLine("preIdx = 0\n");
+            writeLogLine("page %d is not a page of the document, which has %d", page, m_pageCount);
             return false;
         }
     }
@@ -171,9 +174,13 @@ void VuConsoleThread::convertTask(const std::vector<int>& pages)
         m_bookHook();
     g_leafbinder.create(&config);
     if (errno != 0) {
+        const int error = errno;
+        const QString why = qt_error_string(error);
+        errno = error;
         writeLogSite(kSource, __LINE__, kRun);
-        writeLogLine("cannot make a new work folder %s",
-                     utils::workFolderPath(m_outputFolder, m_outputName).toUtf8().constData());
+        writeLogLine("cannot make a new work folder %s: %s",
+                     utils::workFolderPath(m_outputFolder, m_outputName).toUtf8().constData(),
+                     why.toUtf8().constData());
         g_leafbinder = ns_epub::leafbinder();
         return;
     }
@@ -182,8 +189,14 @@ void VuConsoleThread::convertTask(const std::vector<int>& pages)
     // The parser reported the document's opening here; the task's result is
     // the book's.
     setSuccess(false);
-    if (converted && !isNeedCancel())
+    if (converted && !isNeedCancel()) {
         setSuccess(g_leafbinder.close());
+        if (!isSuccess()) {
+            writeLogSite(kSource, __LINE__, kRun);
+            writeLogLine("cannot finish the book %s (the book writer's log tells why)",
+                         utils::joinPath(m_outputFolder, m_outputName).toUtf8().constData());
+        }
+    }
     // Gives the book up: it must not keep the address of config, and its
     // work folder goes with it.
     g_leafbinder = ns_epub::leafbinder();
@@ -249,6 +262,11 @@ void VuConsoleThread::parseProgressInfo(messageType type, char* text)
     if (m_stopRequested)
         return;
     emit sglItemTaskProcess(m_row, static_cast<double>(value));
+}
+
+QString VuConsoleThread::lastLogMessage() const
+{
+    return isRunning() ? QString() : m_lastLogMessage;
 }
 
 std::vector<int> VuConsoleThread::unreadPages() const

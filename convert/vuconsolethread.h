@@ -70,6 +70,10 @@ public:
     // the task left out or found damaged (each logged), each once, rising.
     // A book that succeeded holds what could be read of them.
     std::vector<int> unreadPages() const;
+    // From the GUI thread once the thread has finished: the last message
+    // the task wrote to the log, from wherever on its thread; for a task
+    // that failed, the reason it failed.
+    QString lastLogMessage() const;
 
     // Type 0 only: ":<percent>" is a percentage; any other text counts pages
     // done against the parser's total (nothing while that total is 0). No
@@ -108,6 +112,7 @@ protected:
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_quitAfterStop{false};
     std::atomic<bool> m_success{false};        // the result of the task
+    QString m_lastLogMessage;                   // written by the worker thread only
     QStringList m_pageList;                     // selected pages as decimal texts; empty: all
     int m_pageCount = 0;
     QString m_pdfPath;

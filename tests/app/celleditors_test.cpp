@@ -419,6 +419,42 @@ TEST_F(ModeEditor, PictureConfirmedStoresTheZoomAndAreaAndOpensAgainLater)
     EXPECT_EQ(taskrow::area(row(0)), area);
 }
 
+// A converted row's book no longer matches a new mode or zoom: the row
+// goes in with the next "Convert" without the question. The same choice
+// again changes nothing.
+TEST_F(ModeEditor, ANewModeOrZoomMakesAConvertedRowIdle)
+{
+    addRows({ QStringLiteral("a.pdf"), QStringLiteral("b.pdf") });
+    taskrow::setStatus(row(0), taskrow::StatusDone);
+    const auto pictureAt = [this](int at, const QString& zoom) {
+        hover(row(at), taskrow::ColumnMode);
+        ModalAnswers answers({ [zoom](QWidget* window) {
+            auto* box = window->findChild<QComboBox*>(QStringLiteral("comboboxZoom"));
+            box->setCurrentIndex(box->findText(zoom));
+            pressButton(QStringLiteral("OK"))(window);
+        } });
+        pick(m_modes, 1);
+        EXPECT_EQ(answers.answered(), 1);
+    };
+    pictureAt(0, QStringLiteral("100%"));
+    EXPECT_EQ(taskrow::status(row(0)), int(taskrow::StatusIdle));
+
+    // Picture mode as it was, area included: still converted.
+    taskrow::setConversionZoom(row(1), 60);
+    taskrow::setArea(row(1), taskrow::area(row(0)));
+    row(1)->setText(taskrow::ColumnMode, QStringLiteral("Picture"));
+    taskrow::setStatus(row(1), taskrow::StatusIncomplete);
+    pictureAt(1, QStringLiteral("60%"));
+    EXPECT_EQ(taskrow::status(row(1)), int(taskrow::StatusIncomplete));
+    pictureAt(1, QStringLiteral("40%"));
+    EXPECT_EQ(taskrow::status(row(1)), int(taskrow::StatusIdle));
+
+    taskrow::setStatus(row(0), taskrow::StatusDone);
+    hover(row(0), taskrow::ColumnMode);
+    pick(m_modes, 0);
+    EXPECT_EQ(taskrow::status(row(0)), int(taskrow::StatusIdle));
+}
+
 TEST_F(ModeEditor, LeavingAnUnchangedModeChangesNothing)
 {
     addRows({ QStringLiteral("a.pdf"), QStringLiteral("b.pdf") });

@@ -90,6 +90,7 @@ TEST_F(ListCommands, BookInformationGoesBackIntoTheFirstSelectedRowHoweverTheDia
 {
     addPdfs({ QStringLiteral("a.pdf"), QStringLiteral("b.pdf") });
     selectOnly({ 1 });
+    taskrow::setStatus(row(1), taskrow::StatusDone);
     ASSERT_FALSE(row(1)->data(taskrow::ColumnStatus, taskrow::RoleSeriesIndex).isValid());
     {
         ModalAnswers cancel({ [](QWidget* window) {
@@ -103,6 +104,7 @@ TEST_F(ListCommands, BookInformationGoesBackIntoTheFirstSelectedRowHoweverTheDia
     // Written back unchanged: every field is present now.
     EXPECT_EQ(m_list->bookInfo(row(1)).title, QStringLiteral("b"));
     EXPECT_TRUE(row(1)->data(taskrow::ColumnStatus, taskrow::RoleSeriesIndex).isValid());
+    EXPECT_EQ(taskrow::status(row(1)), int(taskrow::StatusDone));
 
     ModalAnswers ok({ [](QWidget* window) {
         window->findChild<QLineEdit*>(QStringLiteral("bookNameLlineEdit"))->setText(QStringLiteral("New Title"));
@@ -113,6 +115,8 @@ TEST_F(ListCommands, BookInformationGoesBackIntoTheFirstSelectedRowHoweverTheDia
     EXPECT_EQ(ok.answered(), 1);
     EXPECT_EQ(m_list->bookInfo(row(1)).title, QStringLiteral("New Title"));
     EXPECT_EQ(m_list->bookInfo(row(1)).author, QStringLiteral("Somebody"));
+    // The converted book no longer matches: it goes in again without asking.
+    EXPECT_EQ(taskrow::status(row(1)), int(taskrow::StatusIdle));
     EXPECT_EQ(m_list->bookInfo(row(0)).title, QStringLiteral("a"));
 
     // Nothing selected: no dialog.

@@ -6,7 +6,9 @@
 #include "convert/utils.h"
 #include "pdfdamage.h"
 
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -510,6 +512,73 @@ TEST_F(Queue, StoppingTheConvertingRowGoesOnWithTheNext)
     ASSERT_TRUE(waitForRunEnd());
     EXPECT_EQ(m_started, QStringList{ QStringLiteral("long.pdf") });
     EXPECT_EQ(statuses(), QList<int>({ taskrow::StatusDone, taskrow::StatusDone }));
+}
+
+// Converted rows queued again go back to their books and links when the
+// run is stopped before it made new ones: by Abort (the Stop button too)
+// or by stopping the selected rows. The next "Convert" asks about them.
+class StoppedRerun : public Queue, public ::testing::WithParamInterface<void (MainWindow::*)()> {
+};
+
+TEST_P(StoppedRerun, RowsQueuedAgainGoBackToTheirBooks)
+{
+    addPdfs({ QStringLiteral("a.pdf"), QStringLiteral("b.pdf") });
+    m_window->on_convert();
+    ASSERT_TRUE(waitForRunEnd());
+    const QStringList books({ linkOf(0)->toolTip(), linkOf(1)->toolTip() });
+    m_list->selectAll();
+    {
+        ModalAnswers yes({ pressButton(QStringLiteral("Yes")) });
+        convertHeld();
+    }
+    {
+        ModalAnswers yes({ pressButton(QStringLiteral("Yes")) });
+        (m_window.get()->*GetParam())();
+    }
+    finishHeldTask();
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_EQ(statuses(), QList<int>({ taskrow::StatusDone, taskrow::StatusDone }));
+    for (const int at : { 0, 1 }) {
+        ASSERT_NE(linkOf(at), nullptr);
+        EXPECT_EQ(linkOf(at)->toolTip(), books[at]);
+    }
+    EXPECT_EQ(QDir(m_out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({ QStringLiteral("a.epub"), QStringLiteral("b.epub") }));
+    ModalAnswers cancel({ pressButton(QStringLiteral("Cancel")) });
+    m_window->on_convert();
+    EXPECT_EQ(cancel.texts(), QStringList{ kConvertAgain });
+}
+
+INSTANTIATE_TEST_SUITE_P(AbortOrStopSelected, StoppedRerun,
+                         ::testing::Values(&MainWindow::on_convertCancel, &MainWindow::on_taskStop),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Abort" : "StopSelected"); });
+
+// A failed or skipped row says why, over its Status word and over the
+// whole row: the log's reason, as one sentence.
+TEST_F(Queue, FailedAndSkippedRowsGiveTheirReasonAsTooltip)
+{
+    addPdfs({ QStringLiteral("broken.pdf"), QStringLiteral("gone.pdf") });
+    ASSERT_TRUE(testfiles::writeAll(taskrow::pdfPath(row(0)), "this is no PDF any more"));
+    ASSERT_TRUE(QFile::remove(taskrow::pdfPath(row(1))));
+    m_window->on_convert();
+    ASSERT_TRUE(waitForRunEnd());
+    ASSERT_EQ(statuses(), QList<int>({ taskrow::StatusFailed, taskrow::StatusSkipped }));
+    const auto tipOver = [this](int at, int column) {
+        const QRect cell = m_list->visualRect(m_list->indexFromItem(row(at), column));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), m_list->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(m_list->viewport(), &help);
+        const QString tip = QToolTip::text();
+        QToolTip::hideText();
+        return tip;
+    };
+    const QString broken = taskrow::pdfPath(row(0));
+    const QString failed = tipOver(0, taskrow::ColumnStatus);
+    EXPECT_TRUE(failed.startsWith(QStringLiteral("Cannot open ") + broken + QStringLiteral(": "))) << qPrintable(failed);
+    EXPECT_TRUE(failed.endsWith(QLatin1Char('.')));
+    EXPECT_EQ(tipOver(0, taskrow::ColumnSize), failed);
+    EXPECT_EQ(tipOver(0, taskrow::ColumnFileName), broken + QLatin1Char('\n') + failed);
+    EXPECT_EQ(tipOver(1, taskrow::ColumnStatus),
+              QStringLiteral("The PDF file is gone: it was moved, renamed or deleted after it was added."));
 }
 
 TEST_F(Queue, AStaleProgressReportDoesNotRestartAStoppedRow)

@@ -296,6 +296,7 @@ TEST_F(TaskListPassword, AGivenUpPromptSkipsTheRowAndTheNextFileGoesOn)
     EXPECT_EQ(answers.unexpected(), 0);
     ASSERT_EQ(rowCount(), 2);
     EXPECT_EQ(taskrow::status(row(0)), int(taskrow::StatusSkipped));
+    EXPECT_EQ(taskrow::reason(row(0)), QStringLiteral("The PDF is protected, and no password that opens it was given."));
     EXPECT_EQ(row(0)->text(taskrow::ColumnTotalPages), QString());
     EXPECT_FALSE(roleOf(row(1), taskrow::RoleStatus).isValid());
     EXPECT_EQ(row(1)->text(taskrow::ColumnTotalPages), QStringLiteral("5"));
@@ -422,19 +423,20 @@ TEST_F(TaskListMove, SeparateRowsMoveDownEachByOnePlace)
     EXPECT_TRUE(m_list->canMoveUp());
 }
 
-TEST_F(TaskListMove, AMovedRowKeepsItsDataButNotItsLink)
+TEST_F(TaskListMove, AMovedRowKeepsItsDataAndItsLink)
 {
     addRows({ QStringLiteral("a.pdf"), QStringLiteral("b.pdf") });
     QTreeWidgetItem* done = row(1);
-    taskrow::setStatus(done, taskrow::StatusDone);
     taskrow::setPassword(done, QStringLiteral("pw"));
     taskrow::setArea(done, QRect(1, 2, 3, 4));
+    taskrow::setStatus(done, taskrow::StatusDone);
+    taskrow::setOutputFolder(done, m_dir.path());
+    taskrow::setOutputName(done, QStringLiteral("b.epub"));
     done->setText(taskrow::ColumnSelectedPages, QStringLiteral("1-3"));
-    auto* link = new QLabel(QStringLiteral("link"));
-    m_list->setItemWidget(done, taskrow::ColumnStatus, link);
+    m_list->showBookLink(done);
+    QPointer<QWidget> oldLink(m_list->itemWidget(done, taskrow::ColumnStatus));
     const QString path = taskrow::pdfPath(done);
     const QString size = done->text(taskrow::ColumnSize);
-    QPointer<QLabel> watched(link);
 
     done->setSelected(true);
     m_list->moveSelectedUp();
@@ -449,8 +451,14 @@ TEST_F(TaskListMove, AMovedRowKeepsItsDataButNotItsLink)
     EXPECT_EQ(taskrow::area(moved), QRect(1, 2, 3, 4));
     EXPECT_EQ(taskrow::pdfPath(moved), path);
     EXPECT_EQ(moved->flags(), row(1)->flags());
-    EXPECT_EQ(m_list->itemWidget(moved, taskrow::ColumnStatus), nullptr);
-    EXPECT_TRUE(watched.isNull());
+    EXPECT_TRUE(oldLink.isNull());
+    // The link over the moved row opens its book.
+    auto* link = qobject_cast<QLabel*>(m_list->itemWidget(moved, taskrow::ColumnStatus));
+    ASSERT_NE(link, nullptr);
+    QSignalSpy opened(m_list, &VuTreeWidget::sglOpenBook);
+    link->resize(200, 20);
+    QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(20, link->height() / 2));
+    EXPECT_EQ(opened.value(0).value(0).toString(), m_dir.filePath(QStringLiteral("b.epub")));
 }
 
 using TaskListRemove = TaskListTest;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +178,18 @@ TEST_F(LogWriter, AFileWithAnotherNameIsNeverWrittenThroughTheLogsNames)
     writeLogLine("%s", "123456789");
     EXPECT_EQ(testfiles::readAll(notes), QByteArray("my notes"));
     EXPECT_EQ(testfiles::readAll(copyPath()), log());
+}
+
+// A task learns why it failed from the last message its own thread wrote,
+// whoever on that thread wrote it; an entry's first line is no message.
+TEST_F(LogWriter, ACaptureKeepsItsThreadsLastMessage)
+{
+    const LogCapture capture;
+    writeLogLine("first %d", 1);
+    writeLogLine("why it failed");
+    writeLogSite(".\\here", 1, "f");
+    std::thread([] { writeLogLine("another thread"); }).join();
+    EXPECT_EQ(capture.lastMessage(), QStringLiteral("why it failed"));
 }
 
 } // namespace
