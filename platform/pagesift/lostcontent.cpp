@@ -1,6 +1,7 @@
 #include "lostcontent.h"
 
 #include "contentuse.h"
+#include "drawnoperators.h"
 #include "fitzlistener.h"
 
 #include <cstring>
@@ -207,6 +208,42 @@ bool loadsEmbedded(fz_context* ctx, pdf_document* pdf, pdf_obj* font)
     return embedded;
 }
 
+// Whether the cross-reference table lists the object as in use, in the
+// file or in an object stream.
+bool isDefined(fz_context* ctx, pdf_document* pdf, int number)
+{
+    if (number <= 0 || number >= pdf_xref_len(ctx, pdf))
+        return false;
+    char type = 0;
+    fz_var(type);
+    fz_try(ctx)
+    {
+        const pdf_xref_entry* entry = pdf_get_xref_entry(ctx, pdf, number);
+        type = entry ? entry->type : 0;
+    }
+    fz_catch(ctx)
+    {
+        type = 0;
+    }
+    return type == 'n' || type == 'o';
+}
+
+// The end of MuPDF's words for a deflated stream whose checksum is wrong.
+const char kWholeDataCheck[] = "incorrect data check";
+
+// Data that ends before its coding says it should, in a stream that is all
+// in the file, is all the stream ever held: content that ends with a whole
+// operation lost nothing.
+bool endsWhole(const QString& complaint, const contentUse& names)
+{
+    return complaint.startsWith(QLatin1String("premature end of data")) && names.betweenOperations();
+}
+
+// MuPDF's words for content it cannot read as operators and operands: it
+// steps over the bytes and reads on, but operands gathered before them are
+// dropped, and what comes after may be read as a comment.
+const char kSyntaxError[] = "syntax error in content stream";
+
 } // namespace
 
 QString lostContent::find(fz_context* ctx, fz_document* doc, fz_page* page, const contentRun& run)
@@ -224,6 +261,9 @@ QString lostContent::find(fz_context* ctx, fz_document* doc, fz_page* page, cons
         forget();
     m_repaired = repaired;
     fitzListener listener(ctx);
+    // zlib checks the data's sum after the last byte: when the check
+    // fails, everything was decoded.
+    listener.passOver(kWholeDataCheck);
     m_ctx = ctx;
     m_pdf = pdf;
     m_listener = &listener;
@@ -240,6 +280,7 @@ void lostContent::forget()
     m_trees.clear();
     m_forms.clear();
     m_streams.clear();
+    m_garbledForms.clear();
     m_formsEntered.clear();
 }
 
@@ -269,7 +310,57 @@ QString lostContent::checkPage(pdf_obj* contents, pdf_obj* resources, bool quiet
         if (!lost.isEmpty())
             return lost;
     }
-    return listedWhole ? QString() : drawnWithPage(names, resources);
+    if (!listedWhole)
+        lost = drawnWithPage(names, resources);
+    return lost.isEmpty() ? garbled(contents, resources, names, 0) : lost;
+}
+
+// Bytes in the content that are no operators or operands cost what MuPDF
+// read past them: an operator whose operands they dropped, or the rest of
+// a line that a "%" among them made a comment. Such a comment hides
+// drawing operators; the others MuPDF does not run as often as the content
+// holds them. Where MuPDF met no such bytes, nothing was skipped: a
+// comment of the file's own and an operator the file gave the wrong
+// operands are what the file says.
+QString lostContent::garbled(pdf_obj* contents, pdf_obj* resources, const contentUse& names, int depth)
+{
+    if (names.drawings() == 0 && names.hiddenDrawings() == 0)
+        return QString();
+    {
+        fitzListener listener(m_ctx, kSyntaxError);
+        const int drawn = countDrawnOperators(m_ctx, m_pdf, contents, resources);
+        if (!listener.watched().isEmpty() && drawn >= 0
+            && (names.hiddenDrawings() > 0 || drawn < names.drawings()))
+            return listener.watched();
+    }
+    for (const auto& use : names.uses()) {
+        pdf_obj* form = pdf_dict_gets(m_ctx, pdf_dict_get(m_ctx, resources, PDF_NAME(XObject)), use.second.c_str());
+        if (use.first == resourceKind::xobject && holdsContent(m_ctx, form)) {
+            const QString lost = garbledForm(form, resources, depth + 1);
+            if (!lost.isEmpty())
+                return lost;
+        }
+    }
+    return QString();
+}
+
+// A form's content judged as the page's is, once per form.
+QString lostContent::garbledForm(pdf_obj* form, pdf_obj* resources, int depth)
+{
+    const int number = pdf_to_num(m_ctx, form);
+    auto known = m_garbledForms.find(number);
+    if (known != m_garbledForms.end())
+        return known->second;
+    if (depth > kDeepestForm || !m_formsEntered.insert(number).second)
+        return QString();
+    contentUse names;
+    readContents(form, names, false);
+    names.finish();
+    pdf_obj* own = pdf_dict_get(m_ctx, form, PDF_NAME(Resources));
+    const QString lost = garbled(form, own ? own : resources, names, depth);
+    m_formsEntered.erase(number);
+    m_garbledForms.emplace(number, lost);
+    return lost;
 }
 
 // What the forms and patterns the page draws without resources of their
@@ -380,7 +471,7 @@ QString lostContent::readContents(pdf_obj* contents, contentUse& names, bool com
                    *m_listener, reading);
         if (complaints && reading.threw)
             return QString::fromUtf8(reading.message);
-        if (complaints && !m_listener->heard().isEmpty())
+        if (complaints && !m_listener->heard().isEmpty() && !endsWhole(m_listener->heard(), names))
             return m_listener->heard();
         names.feed(reinterpret_cast<const unsigned char*>("\n"), 1);
     }
@@ -429,6 +520,7 @@ QString lostContent::walk(pdf_obj* root, int depth)
     std::vector<pdf_obj*> pending{root};
     std::unordered_set<int> seen;
     std::vector<pdf_obj*> fonts;
+    std::vector<pdf_obj*> glyphFonts;  // Type 3 fonts
     while (!pending.empty()) {
         pdf_obj* obj = pending.back();
         pending.pop_back();
@@ -451,6 +543,8 @@ QString lostContent::walk(pdf_obj* root, int depth)
                 continue;
             if (pdf_is_indirect(m_ctx, obj) && isWholeFont(m_ctx, obj))
                 fonts.push_back(obj);
+            if (pdf_name_eq(m_ctx, pdf_dict_get(m_ctx, obj, PDF_NAME(Subtype)), PDF_NAME(Type3)))
+                glyphFonts.push_back(obj);
             for (int i = pdf_dict_len(m_ctx, obj) - 1; i >= 0; --i)
                 if (!isNeverDrawn(m_ctx, pdf_dict_get_key(m_ctx, obj, i)))
                     pending.push_back(pdf_dict_get_val(m_ctx, obj, i));
@@ -463,6 +557,40 @@ QString lostContent::walk(pdf_obj* root, int depth)
         const QString lost = checkFontProgram(font);
         if (!lost.isEmpty())
             return lost;
+    }
+    for (pdf_obj* font : glyphFonts) {
+        const QString lost = checkGlyphFonts(font);
+        if (!lost.isEmpty())
+            return lost;
+    }
+    return QString();
+}
+
+// A Type 3 font whose glyphs draw with a Type 3 font: MuPDF loads the one
+// while it loads the other, which it refuses ("recursive type3 font"), and
+// draws those glyphs without what the inner font draws. (It draws them
+// whole only when the inner font happens to be loaded already.)
+QString lostContent::checkGlyphFonts(pdf_obj* font)
+{
+    pdf_obj* listed = pdf_dict_get(m_ctx, pdf_dict_get(m_ctx, font, PDF_NAME(Resources)), PDF_NAME(Font));
+    bool listsGlyphFont = false;
+    for (int i = 0; !listsGlyphFont && i < pdf_dict_len(m_ctx, listed); ++i)
+        listsGlyphFont = pdf_name_eq(m_ctx, pdf_dict_get(m_ctx, pdf_dict_get_val(m_ctx, listed, i), PDF_NAME(Subtype)),
+                                     PDF_NAME(Type3));
+    if (!listsGlyphFont)
+        return QString();
+    pdf_obj* glyphs = pdf_dict_get(m_ctx, font, PDF_NAME(CharProcs));
+    for (int i = 0; i < pdf_dict_len(m_ctx, glyphs); ++i) {
+        contentUse names;
+        streamReading reading;
+        readStream(m_ctx, m_pdf, pdf_dict_get_val(m_ctx, glyphs, i), &names, true, *m_listener, reading);
+        names.finish();
+        for (const auto& use : names.uses()) {
+            pdf_obj* used = pdf_dict_gets(m_ctx, listed, use.second.c_str());
+            if (use.first == resourceKind::font
+                && pdf_name_eq(m_ctx, pdf_dict_get(m_ctx, used, PDF_NAME(Subtype)), PDF_NAME(Type3)))
+                return QStringLiteral("recursive type3 font");
+        }
     }
     return QString();
 }
@@ -506,14 +634,17 @@ QString lostContent::checkFontProgram(pdf_obj* font)
 // MuPDF's words when the object is lost; empty when it is there. In a file
 // that needed no repair, a reference to an object the file does not define
 // stands for null, as the format has it: the file was made so, and nothing
-// was lost.
+// was lost. An object the file defines but MuPDF cannot read is lost
+// whether or not the file was repaired.
 QString lostContent::missing(pdf_obj* ref)
 {
     if (!pdf_is_indirect(m_ctx, ref))
         return QString();
     m_listener->clear();
     pdf_obj* found = pdf_resolve_indirect(m_ctx, ref);
-    if ((found && !pdf_is_null(m_ctx, found)) || !m_repaired)
+    if (found && !pdf_is_null(m_ctx, found))
+        return QString();
+    if (!m_repaired && (found || !isDefined(m_ctx, m_pdf, pdf_to_num(m_ctx, ref))))
         return QString();
     const QString heard = m_listener->heard();
     return heard.isEmpty() ? QStringLiteral("object %1 0 R is missing").arg(pdf_to_num(m_ctx, ref)) : heard;
