@@ -7,6 +7,15 @@ extern "C" {
 }
 
 namespace conversion {
+namespace {
+
+bool endsWith(const char* message, const char* ending)
+{
+    const std::size_t length = std::strlen(message);
+    return ending && length >= std::strlen(ending) && std::strcmp(message + length - std::strlen(ending), ending) == 0;
+}
+
+} // namespace
 
 fitzListener::fitzListener(fz_context* ctx, const char* watchedEnding)
     : m_ctx(ctx), m_watchedEnding(watchedEnding)
@@ -59,16 +68,6 @@ void fitzListener::hearWarning(void* user, const char* message)
         listener->m_firstWarning = message;
     listener->watch(message);
 }
-
-namespace {
-
-bool endsWith(const char* message, const char* ending)
-{
-    const std::size_t length = std::strlen(message);
-    return ending && length >= std::strlen(ending) && std::strcmp(message + length - std::strlen(ending), ending) == 0;
-}
-
-} // namespace
 
 void fitzListener::watch(const char* message)
 {
