@@ -92,6 +92,11 @@ bool drawnWhole(resourceKind kind)
     return kind == resourceKind::xobject || kind == resourceKind::shading;
 }
 
+bool isGlyphFont(fz_context* ctx, pdf_obj* obj)
+{
+    return pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)), PDF_NAME(Type3));
+}
+
 // Decoding these costs as much as drawing the picture; their data is only
 // checked to be all there.
 bool isPictureCoding(int type)
@@ -281,6 +286,7 @@ void lostContent::forget()
     m_forms.clear();
     m_streams.clear();
     m_garbledForms.clear();
+    m_glyphFontNames.clear();
     m_formsEntered.clear();
 }
 
@@ -401,7 +407,7 @@ QString lostContent::listedLost(pdf_obj* resources, int depth)
         pdf_obj* category = pdf_dict_get(m_ctx, resources, categoryOf(kind));
         QString lost = missing(category);
         for (int i = 0; lost.isEmpty() && i < pdf_dict_len(m_ctx, category); ++i)
-            lost = judgeResource(pdf_dict_get_val(m_ctx, category, i), depth);
+            lost = judgeListed(kind, pdf_dict_get_val(m_ctx, category, i), resources, depth);
         if (!lost.isEmpty())
             return lost;
     }
@@ -418,11 +424,19 @@ QString lostContent::judgeUse(resourceKind kind, const std::string& name, pdf_ob
         return lost;
     pdf_obj* value = pdf_dict_gets(m_ctx, category, name.c_str());
     if (value)
-        return judgeResource(value, 0);
+        return judgeListed(kind, value, resources, 0);
     if (!absentCounts || !drawnWhole(kind))
         return QString();
     return QStringLiteral("cannot find %1 resource '%2'")
         .arg(QString::fromUtf8(pdf_to_name(m_ctx, categoryOf(kind))), QString::fromStdString(name));
+}
+
+// A resource as the resources list it: by itself, and a Type 3 font by the
+// fonts its glyphs select there too.
+QString lostContent::judgeListed(resourceKind kind, pdf_obj* value, pdf_obj* resources, int depth)
+{
+    const QString lost = judgeResource(value, depth);
+    return lost.isEmpty() && kind == resourceKind::font ? checkGlyphFonts(value, resources) : lost;
 }
 
 // Forms and tiling patterns by their content's streams and what they list,
@@ -520,7 +534,6 @@ QString lostContent::walk(pdf_obj* root, int depth)
     std::vector<pdf_obj*> pending{root};
     std::unordered_set<int> seen;
     std::vector<pdf_obj*> fonts;
-    std::vector<pdf_obj*> glyphFonts;  // Type 3 fonts
     while (!pending.empty()) {
         pdf_obj* obj = pending.back();
         pending.pop_back();
@@ -543,8 +556,6 @@ QString lostContent::walk(pdf_obj* root, int depth)
                 continue;
             if (pdf_is_indirect(m_ctx, obj) && isWholeFont(m_ctx, obj))
                 fonts.push_back(obj);
-            if (pdf_name_eq(m_ctx, pdf_dict_get(m_ctx, obj, PDF_NAME(Subtype)), PDF_NAME(Type3)))
-                glyphFonts.push_back(obj);
             for (int i = pdf_dict_len(m_ctx, obj) - 1; i >= 0; --i)
                 if (!isNeverDrawn(m_ctx, pdf_dict_get_key(m_ctx, obj, i)))
                     pending.push_back(pdf_dict_get_val(m_ctx, obj, i));
@@ -558,41 +569,51 @@ QString lostContent::walk(pdf_obj* root, int depth)
         if (!lost.isEmpty())
             return lost;
     }
-    for (pdf_obj* font : glyphFonts) {
-        const QString lost = checkGlyphFonts(font);
-        if (!lost.isEmpty())
-            return lost;
-    }
     return QString();
 }
 
 // A Type 3 font whose glyphs draw with a Type 3 font: MuPDF loads the one
 // while it loads the other, which it refuses ("recursive type3 font"), and
 // draws those glyphs without what the inner font draws. (It draws them
-// whole only when the inner font happens to be loaded already.)
-QString lostContent::checkGlyphFonts(pdf_obj* font)
+// whole only when the inner font happens to be loaded already.) The glyphs
+// name fonts of the font's own resources, or else of those that list it.
+QString lostContent::checkGlyphFonts(pdf_obj* font, pdf_obj* resources)
 {
-    pdf_obj* listed = pdf_dict_get(m_ctx, pdf_dict_get(m_ctx, font, PDF_NAME(Resources)), PDF_NAME(Font));
+    if (!isGlyphFont(m_ctx, font))
+        return QString();
+    pdf_obj* own = pdf_dict_get(m_ctx, font, PDF_NAME(Resources));
+    pdf_obj* listed = pdf_dict_get(m_ctx, own ? own : resources, PDF_NAME(Font));
     bool listsGlyphFont = false;
     for (int i = 0; !listsGlyphFont && i < pdf_dict_len(m_ctx, listed); ++i)
-        listsGlyphFont = pdf_name_eq(m_ctx, pdf_dict_get(m_ctx, pdf_dict_get_val(m_ctx, listed, i), PDF_NAME(Subtype)),
-                                     PDF_NAME(Type3));
+        listsGlyphFont = isGlyphFont(m_ctx, pdf_dict_get_val(m_ctx, listed, i));
     if (!listsGlyphFont)
         return QString();
+    for (const std::string& name : glyphFontNames(font))
+        if (isGlyphFont(m_ctx, pdf_dict_gets(m_ctx, listed, name.c_str())))
+            return QStringLiteral("recursive type3 font");
+    return QString();
+}
+
+// The names of the fonts a Type 3 font's glyphs select, read once.
+const std::vector<std::string>& lostContent::glyphFontNames(pdf_obj* font)
+{
+    const int number = pdf_is_indirect(m_ctx, font) ? pdf_to_num(m_ctx, font) : 0;
+    auto known = m_glyphFontNames.find(number);
+    if (number > 0 && known != m_glyphFontNames.end())
+        return known->second;
+    std::vector<std::string>& names = m_glyphFontNames[number];
+    names.clear();
     pdf_obj* glyphs = pdf_dict_get(m_ctx, font, PDF_NAME(CharProcs));
     for (int i = 0; i < pdf_dict_len(m_ctx, glyphs); ++i) {
-        contentUse names;
+        contentUse uses;
         streamReading reading;
-        readStream(m_ctx, m_pdf, pdf_dict_get_val(m_ctx, glyphs, i), &names, true, *m_listener, reading);
-        names.finish();
-        for (const auto& use : names.uses()) {
-            pdf_obj* used = pdf_dict_gets(m_ctx, listed, use.second.c_str());
-            if (use.first == resourceKind::font
-                && pdf_name_eq(m_ctx, pdf_dict_get(m_ctx, used, PDF_NAME(Subtype)), PDF_NAME(Type3)))
-                return QStringLiteral("recursive type3 font");
-        }
+        readStream(m_ctx, m_pdf, pdf_dict_get_val(m_ctx, glyphs, i), &uses, true, *m_listener, reading);
+        uses.finish();
+        for (const auto& use : uses.uses())
+            if (use.first == resourceKind::font)
+                names.push_back(use.second);
     }
-    return QString();
+    return names;
 }
 
 QString lostContent::checkStream(pdf_obj* ref)

@@ -100,6 +100,7 @@ private:
     QString drawnWithPage(const contentUse& names, pdf_obj* resources);
     QString listedLost(pdf_obj* resources, int depth);
     QString judgeUse(resourceKind kind, const std::string& name, pdf_obj* resources, bool absentCounts);
+    QString judgeListed(resourceKind kind, pdf_obj* value, pdf_obj* resources, int depth);
     QString judgeResource(pdf_obj* value, int depth);
     QString streamsThere(pdf_obj* contents);
     QString readContents(pdf_obj* contents, contentUse& names, bool complaints);
@@ -110,7 +111,8 @@ private:
     QString walk(pdf_obj* root, int depth);
     QString checkStream(pdf_obj* ref);
     QString checkFontProgram(pdf_obj* font);
-    QString checkGlyphFonts(pdf_obj* font);
+    QString checkGlyphFonts(pdf_obj* font, pdf_obj* resources);
+    const std::vector<std::string>& glyphFontNames(pdf_obj* font);
     QString missing(pdf_obj* ref);
 
     fz_context* m_ctx = nullptr;
@@ -123,6 +125,7 @@ private:
     std::unordered_map<int, QString> m_forms;
     std::unordered_map<int, QString> m_streams;
     std::unordered_map<int, QString> m_garbledForms;  // forms' content judged by garbled()
+    std::unordered_map<int, std::vector<std::string>> m_glyphFontNames;  // by Type 3 font
     std::unordered_set<int> m_formsEntered;  // against a form that draws itself
 };
 
