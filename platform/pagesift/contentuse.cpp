@@ -64,6 +64,23 @@ bool kindOf(const char* op, resourceKind& kind)
     return false;
 }
 
+// Operators that show text, draw an XObject or a shading, or begin an
+// inline picture.
+bool draws(const char* op)
+{
+    static const char* const kOperators[] = {"Tj", "TJ", "'", "\"", "Do", "sh", "BI"};
+    for (const char* drawing : kOperators)
+        if (std::strcmp(op, drawing) == 0)
+            return true;
+    return false;
+}
+
+// Operators that show one string: with an empty one they draw nothing.
+bool showsString(const char* op)
+{
+    return std::strcmp(op, "Tj") == 0 || std::strcmp(op, "'") == 0 || std::strcmp(op, "\"") == 0;
+}
+
 } // namespace
 
 // Numbers, operators and white space make up most of a content stream and
@@ -79,6 +96,7 @@ void contentUse::feed(const unsigned char* data, std::size_t size)
                 ++p;
             } else if (startsNumber(c)) {
                 m_state = state::number;
+                m_operandsPending = true;
             } else if (isRegular(c)) {
                 m_state = state::word;
                 m_wordLength = 0;
@@ -117,6 +135,8 @@ void contentUse::finish()
         endName();
     else if (m_state == state::word)
         endWord();
+    else if (m_state == state::comment)
+        endComment();
     m_state = state::between;
     m_lastName.clear();
 }
@@ -132,7 +152,9 @@ void contentUse::take(unsigned char c)
         break;
     case state::comment:
         if (c == '\n' || c == '\r')
-            m_state = state::between;
+            endComment();
+        else if (m_comment)
+            m_comment->feed(&c, 1);
         return;
     case state::name:
         if (c == '#') {
@@ -168,6 +190,7 @@ void contentUse::take(unsigned char c)
             ++m_stringDepth;
         else if (c == ')' && --m_stringDepth == 0)
             m_state = state::between;
+        m_stringFilled = m_stringFilled || m_state == state::string || m_state == state::stringEscape;
         return;
     case state::stringEscape:
         m_state = state::string;
@@ -175,10 +198,12 @@ void contentUse::take(unsigned char c)
     case state::hexStart:
         // "<<" opens a dictionary, not a hexadecimal string.
         m_state = c == '<' || c == '>' ? state::between : state::hexString;
+        m_stringFilled = hexValue(c) >= 0;
         return;
     case state::hexString:
         if (c == '>')
             m_state = state::between;
+        m_stringFilled = m_stringFilled || hexValue(c) >= 0;
         return;
     case state::pictureData: {
         const bool ends = kClasses[m_tail[0]] == white && m_tail[1] == 'E' && m_tail[2] == 'I' && !isRegular(c);
@@ -188,22 +213,42 @@ void contentUse::take(unsigned char c)
         if (!ends)
             return;
         m_state = state::between;
+        m_operandsPending = false;  // "EI" ended the picture
         break;
     }
     }
 
     // Between tokens: c, white space or a delimiter, may start the next.
+    // Anything but white space or a comment gives an operand.
+    m_operandsPending = m_operandsPending || (kClasses[c] != white && c != '%');
     if (c == '%') {
         m_state = state::comment;
+        // A comment's own comments are passed over: a line of "%" is read
+        // one deep.
+        if (!m_insideComment) {
+            m_comment = std::make_unique<contentUse>();
+            m_comment->m_insideComment = true;
+        }
     } else if (c == '/') {
         m_state = state::name;
         m_name.clear();
     } else if (c == '(') {
         m_state = state::string;
         m_stringDepth = 1;
+        m_stringFilled = false;
     } else if (c == '<') {
         m_state = state::hexStart;
     }
+}
+
+void contentUse::endComment()
+{
+    m_state = state::between;
+    if (!m_comment)
+        return;
+    m_comment->finish();
+    m_hiddenDrawings += m_comment->drawings();
+    m_comment.reset();
 }
 
 void contentUse::endName()
@@ -217,12 +262,16 @@ void contentUse::endName()
 void contentUse::endWord()
 {
     m_state = state::between;
-    if (m_wordLength > kLongestOperator)
+    m_operandsPending = m_wordLength > kLongestOperator;
+    if (m_operandsPending)
         return;
     m_word[m_wordLength] = '\0';
     resourceKind kind;
     if (!m_lastName.empty() && kindOf(m_word, kind))
         m_uses.emplace(kind, m_lastName);
+    if (draws(m_word) && (m_stringFilled || !showsString(m_word)))
+        ++m_drawings;
+    m_stringFilled = false;
     m_lastName.clear();
     if (std::strcmp(m_word, "ID") == 0) {
         m_state = state::pictureData;

@@ -7,8 +7,11 @@
 // each with the name it was given. The bytes come in pieces, as a stream is
 // decoded; a page's several content streams may be fed one after another.
 // Strings, comments and the data of inline pictures are passed over.
+// It also counts the operators that draw (text, XObjects, shadings, inline
+// pictures), and those a comment hides: a comment's text read as content.
 
 #include <cstddef>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -32,6 +35,16 @@ public:
 
     // Each kind and name once.
     const std::set<std::pair<resourceKind, std::string>>& uses() const { return m_uses; }
+    // Whether the bytes so far end with a whole operation: no operand,
+    // string or picture data waits for more.
+    bool betweenOperations() const
+    {
+        return (m_state == state::between || m_state == state::comment) && !m_operandsPending;
+    }
+    // Operators that draw, outside comments.
+    int drawings() const { return m_drawings; }
+    // Operators that draw, inside comments.
+    int hiddenDrawings() const { return m_hiddenDrawings; }
 
 private:
     enum class state {
@@ -42,6 +55,7 @@ private:
     void take(unsigned char c);
     void endName();
     void endWord();
+    void endComment();
 
     std::set<std::pair<resourceKind, std::string>> m_uses;
     state m_state = state::between;
@@ -50,10 +64,17 @@ private:
     char m_word[kLongestOperator + 1] = {};
     int m_wordLength = 0;
     int m_stringDepth = 0;
+    bool m_operandsPending = false;  // operands given since the last operator
+    bool m_stringFilled = false;  // the last string given since the last operator holds a character
     int m_escapeDigits = 0;
     unsigned m_escapeValue = 0;
     // The last bytes of a picture's data: it ends at "EI" between white space.
     unsigned char m_tail[3] = {};
+    int m_drawings = 0;
+    int m_hiddenDrawings = 0;
+    // The comment being read, read as content.
+    std::unique_ptr<contentUse> m_comment;
+    bool m_insideComment = false;
 };
 
 } // namespace conversion

@@ -7,6 +7,15 @@ extern "C" {
 }
 
 namespace conversion {
+namespace {
+
+bool endsWith(const char* message, const char* ending)
+{
+    const std::size_t length = std::strlen(message);
+    return ending && length >= std::strlen(ending) && std::strcmp(message + length - std::strlen(ending), ending) == 0;
+}
+
+} // namespace
 
 fitzListener::fitzListener(fz_context* ctx, const char* watchedEnding)
     : m_ctx(ctx), m_watchedEnding(watchedEnding)
@@ -42,23 +51,33 @@ void fitzListener::clear()
 void fitzListener::hearError(void* user, const char* message)
 {
     auto* listener = static_cast<fitzListener*>(user);
+    if (listener->passes(message))
+        return;
     if (listener->m_firstError.empty())
         listener->m_firstError = message;
+    listener->watch(message);
 }
 
 // "... repeated 3 times..." only counts a warning already heard.
 void fitzListener::hearWarning(void* user, const char* message)
 {
     auto* listener = static_cast<fitzListener*>(user);
-    if (std::strncmp(message, "... repeated ", 13) == 0)
+    if (std::strncmp(message, "... repeated ", 13) == 0 || listener->passes(message))
         return;
     if (listener->m_firstWarning.empty())
         listener->m_firstWarning = message;
-    const char* watched = listener->m_watchedEnding;
-    const std::size_t length = std::strlen(message);
-    if (watched && listener->m_watched.empty() && length >= std::strlen(watched)
-        && std::strcmp(message + length - std::strlen(watched), watched) == 0)
-        listener->m_watched = message;
+    listener->watch(message);
+}
+
+void fitzListener::watch(const char* message)
+{
+    if (m_watched.empty() && endsWith(message, m_watchedEnding))
+        m_watched = message;
+}
+
+bool fitzListener::passes(const char* message) const
+{
+    return endsWith(message, m_passedEnding);
 }
 
 } // namespace conversion

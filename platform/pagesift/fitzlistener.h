@@ -15,8 +15,8 @@ namespace conversion {
 
 class fitzListener {
 public:
-    // watchedEnding: the end of a warning to look out for, among however
-    // many others.
+    // watchedEnding: the end of an error or warning to look out for, among
+    // however many others.
     explicit fitzListener(fz_context* ctx, const char* watchedEnding = nullptr);
     ~fitzListener();
     fitzListener(const fitzListener&) = delete;
@@ -25,14 +25,18 @@ public:
     // MuPDF's first error, or else its first warning; empty when it said
     // nothing.
     QString heard() const;
-    // The first warning that ended as watched; empty when none did.
+    // The first error or warning that ended as watched; empty when none did.
     QString watched() const { return QString::fromStdString(m_watched); }
     // Forgets what was heard so far.
     void clear();
+    // From now on, errors and warnings that end so go unheard.
+    void passOver(const char* ending) { m_passedEnding = ending; }
 
 private:
     static void hearError(void* user, const char* message);
     static void hearWarning(void* user, const char* message);
+    void watch(const char* message);
+    bool passes(const char* message) const;
 
     fz_context* m_ctx;
     void* m_errorUser = nullptr;
@@ -40,6 +44,7 @@ private:
     void (*m_errorCallback)(void*, const char*) = nullptr;
     void (*m_warningCallback)(void*, const char*) = nullptr;
     const char* m_watchedEnding;
+    const char* m_passedEnding = nullptr;
     std::string m_firstError;
     std::string m_firstWarning;
     std::string m_watched;

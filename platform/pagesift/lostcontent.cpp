@@ -1,6 +1,7 @@
 #include "lostcontent.h"
 
 #include "contentuse.h"
+#include "drawnoperators.h"
 #include "fitzlistener.h"
 
 #include <cstring>
@@ -89,6 +90,11 @@ pdf_obj* categoryOf(resourceKind kind)
 bool drawnWhole(resourceKind kind)
 {
     return kind == resourceKind::xobject || kind == resourceKind::shading;
+}
+
+bool isGlyphFont(fz_context* ctx, pdf_obj* obj)
+{
+    return pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)), PDF_NAME(Type3));
 }
 
 // Decoding these costs as much as drawing the picture; their data is only
@@ -207,6 +213,42 @@ bool loadsEmbedded(fz_context* ctx, pdf_document* pdf, pdf_obj* font)
     return embedded;
 }
 
+// Whether the cross-reference table lists the object as in use, in the
+// file or in an object stream.
+bool isDefined(fz_context* ctx, pdf_document* pdf, int number)
+{
+    if (number <= 0 || number >= pdf_xref_len(ctx, pdf))
+        return false;
+    char type = 0;
+    fz_var(type);
+    fz_try(ctx)
+    {
+        const pdf_xref_entry* entry = pdf_get_xref_entry(ctx, pdf, number);
+        type = entry ? entry->type : 0;
+    }
+    fz_catch(ctx)
+    {
+        type = 0;
+    }
+    return type == 'n' || type == 'o';
+}
+
+// The end of MuPDF's words for a deflated stream whose checksum is wrong.
+const char kWholeDataCheck[] = "incorrect data check";
+
+// Data that ends before its coding says it should, in a stream that is all
+// in the file, is all the stream ever held: content that ends with a whole
+// operation lost nothing.
+bool endsWhole(const QString& complaint, const contentUse& names)
+{
+    return complaint.startsWith(QLatin1String("premature end of data")) && names.betweenOperations();
+}
+
+// MuPDF's words for content it cannot read as operators and operands: it
+// steps over the bytes and reads on, but operands gathered before them are
+// dropped, and what comes after may be read as a comment.
+const char kSyntaxError[] = "syntax error in content stream";
+
 } // namespace
 
 QString lostContent::find(fz_context* ctx, fz_document* doc, fz_page* page, const contentRun& run)
@@ -224,6 +266,9 @@ QString lostContent::find(fz_context* ctx, fz_document* doc, fz_page* page, cons
         forget();
     m_repaired = repaired;
     fitzListener listener(ctx);
+    // zlib checks the data's sum after the last byte: when the check
+    // fails, everything was decoded.
+    listener.passOver(kWholeDataCheck);
     m_ctx = ctx;
     m_pdf = pdf;
     m_listener = &listener;
@@ -240,6 +285,8 @@ void lostContent::forget()
     m_trees.clear();
     m_forms.clear();
     m_streams.clear();
+    m_garbledForms.clear();
+    m_glyphFontNames.clear();
     m_formsEntered.clear();
 }
 
@@ -269,7 +316,57 @@ QString lostContent::checkPage(pdf_obj* contents, pdf_obj* resources, bool quiet
         if (!lost.isEmpty())
             return lost;
     }
-    return listedWhole ? QString() : drawnWithPage(names, resources);
+    if (!listedWhole)
+        lost = drawnWithPage(names, resources);
+    return lost.isEmpty() ? garbled(contents, resources, names, 0) : lost;
+}
+
+// Bytes in the content that are no operators or operands cost what MuPDF
+// read past them: an operator whose operands they dropped, or the rest of
+// a line that a "%" among them made a comment. Such a comment hides
+// drawing operators; the others MuPDF does not run as often as the content
+// holds them. Where MuPDF met no such bytes, nothing was skipped: a
+// comment of the file's own and an operator the file gave the wrong
+// operands are what the file says.
+QString lostContent::garbled(pdf_obj* contents, pdf_obj* resources, const contentUse& names, int depth)
+{
+    if (names.drawings() == 0 && names.hiddenDrawings() == 0)
+        return QString();
+    {
+        fitzListener listener(m_ctx, kSyntaxError);
+        const int drawn = countDrawnOperators(m_ctx, m_pdf, contents, resources);
+        if (!listener.watched().isEmpty() && drawn >= 0
+            && (names.hiddenDrawings() > 0 || drawn < names.drawings()))
+            return listener.watched();
+    }
+    for (const auto& use : names.uses()) {
+        pdf_obj* form = pdf_dict_gets(m_ctx, pdf_dict_get(m_ctx, resources, PDF_NAME(XObject)), use.second.c_str());
+        if (use.first == resourceKind::xobject && holdsContent(m_ctx, form)) {
+            const QString lost = garbledForm(form, resources, depth + 1);
+            if (!lost.isEmpty())
+                return lost;
+        }
+    }
+    return QString();
+}
+
+// A form's content judged as the page's is, once per form.
+QString lostContent::garbledForm(pdf_obj* form, pdf_obj* resources, int depth)
+{
+    const int number = pdf_to_num(m_ctx, form);
+    auto known = m_garbledForms.find(number);
+    if (known != m_garbledForms.end())
+        return known->second;
+    if (depth > kDeepestForm || !m_formsEntered.insert(number).second)
+        return QString();
+    contentUse names;
+    readContents(form, names, false);
+    names.finish();
+    pdf_obj* own = pdf_dict_get(m_ctx, form, PDF_NAME(Resources));
+    const QString lost = garbled(form, own ? own : resources, names, depth);
+    m_formsEntered.erase(number);
+    m_garbledForms.emplace(number, lost);
+    return lost;
 }
 
 // What the forms and patterns the page draws without resources of their
@@ -310,7 +407,7 @@ QString lostContent::listedLost(pdf_obj* resources, int depth)
         pdf_obj* category = pdf_dict_get(m_ctx, resources, categoryOf(kind));
         QString lost = missing(category);
         for (int i = 0; lost.isEmpty() && i < pdf_dict_len(m_ctx, category); ++i)
-            lost = judgeResource(pdf_dict_get_val(m_ctx, category, i), depth);
+            lost = judgeListed(kind, pdf_dict_get_val(m_ctx, category, i), resources, depth);
         if (!lost.isEmpty())
             return lost;
     }
@@ -327,11 +424,19 @@ QString lostContent::judgeUse(resourceKind kind, const std::string& name, pdf_ob
         return lost;
     pdf_obj* value = pdf_dict_gets(m_ctx, category, name.c_str());
     if (value)
-        return judgeResource(value, 0);
+        return judgeListed(kind, value, resources, 0);
     if (!absentCounts || !drawnWhole(kind))
         return QString();
     return QStringLiteral("cannot find %1 resource '%2'")
         .arg(QString::fromUtf8(pdf_to_name(m_ctx, categoryOf(kind))), QString::fromStdString(name));
+}
+
+// A resource as the resources list it: by itself, and a Type 3 font by the
+// fonts its glyphs select there too.
+QString lostContent::judgeListed(resourceKind kind, pdf_obj* value, pdf_obj* resources, int depth)
+{
+    const QString lost = judgeResource(value, depth);
+    return lost.isEmpty() && kind == resourceKind::font ? checkGlyphFonts(value, resources) : lost;
 }
 
 // Forms and tiling patterns by their content's streams and what they list,
@@ -380,7 +485,7 @@ QString lostContent::readContents(pdf_obj* contents, contentUse& names, bool com
                    *m_listener, reading);
         if (complaints && reading.threw)
             return QString::fromUtf8(reading.message);
-        if (complaints && !m_listener->heard().isEmpty())
+        if (complaints && !m_listener->heard().isEmpty() && !endsWhole(m_listener->heard(), names))
             return m_listener->heard();
         names.feed(reinterpret_cast<const unsigned char*>("\n"), 1);
     }
@@ -467,6 +572,50 @@ QString lostContent::walk(pdf_obj* root, int depth)
     return QString();
 }
 
+// A Type 3 font whose glyphs draw with a Type 3 font: MuPDF loads the one
+// while it loads the other, which it refuses ("recursive type3 font"), and
+// draws those glyphs without what the inner font draws. (It draws them
+// whole only when the inner font happens to be loaded already.) The glyphs
+// name fonts of the font's own resources, or else of those that list it.
+QString lostContent::checkGlyphFonts(pdf_obj* font, pdf_obj* resources)
+{
+    if (!isGlyphFont(m_ctx, font))
+        return QString();
+    pdf_obj* own = pdf_dict_get(m_ctx, font, PDF_NAME(Resources));
+    pdf_obj* listed = pdf_dict_get(m_ctx, own ? own : resources, PDF_NAME(Font));
+    bool listsGlyphFont = false;
+    for (int i = 0; !listsGlyphFont && i < pdf_dict_len(m_ctx, listed); ++i)
+        listsGlyphFont = isGlyphFont(m_ctx, pdf_dict_get_val(m_ctx, listed, i));
+    if (!listsGlyphFont)
+        return QString();
+    for (const std::string& name : glyphFontNames(font))
+        if (isGlyphFont(m_ctx, pdf_dict_gets(m_ctx, listed, name.c_str())))
+            return QStringLiteral("recursive type3 font");
+    return QString();
+}
+
+// The names of the fonts a Type 3 font's glyphs select, read once.
+const std::vector<std::string>& lostContent::glyphFontNames(pdf_obj* font)
+{
+    const int number = pdf_is_indirect(m_ctx, font) ? pdf_to_num(m_ctx, font) : 0;
+    auto known = m_glyphFontNames.find(number);
+    if (number > 0 && known != m_glyphFontNames.end())
+        return known->second;
+    std::vector<std::string>& names = m_glyphFontNames[number];
+    names.clear();
+    pdf_obj* glyphs = pdf_dict_get(m_ctx, font, PDF_NAME(CharProcs));
+    for (int i = 0; i < pdf_dict_len(m_ctx, glyphs); ++i) {
+        contentUse uses;
+        streamReading reading;
+        readStream(m_ctx, m_pdf, pdf_dict_get_val(m_ctx, glyphs, i), &uses, true, *m_listener, reading);
+        uses.finish();
+        for (const auto& use : uses.uses())
+            if (use.first == resourceKind::font)
+                names.push_back(use.second);
+    }
+    return names;
+}
+
 QString lostContent::checkStream(pdf_obj* ref)
 {
     const int number = pdf_to_num(m_ctx, ref);
@@ -506,14 +655,17 @@ QString lostContent::checkFontProgram(pdf_obj* font)
 // MuPDF's words when the object is lost; empty when it is there. In a file
 // that needed no repair, a reference to an object the file does not define
 // stands for null, as the format has it: the file was made so, and nothing
-// was lost.
+// was lost. An object the file defines but MuPDF cannot read is lost
+// whether or not the file was repaired.
 QString lostContent::missing(pdf_obj* ref)
 {
     if (!pdf_is_indirect(m_ctx, ref))
         return QString();
     m_listener->clear();
     pdf_obj* found = pdf_resolve_indirect(m_ctx, ref);
-    if ((found && !pdf_is_null(m_ctx, found)) || !m_repaired)
+    if (found && !pdf_is_null(m_ctx, found))
+        return QString();
+    if (!m_repaired && (found || !isDefined(m_ctx, m_pdf, pdf_to_num(m_ctx, ref))))
         return QString();
     const QString heard = m_listener->heard();
     return heard.isEmpty() ? QStringLiteral("object %1 0 R is missing").arg(pdf_to_num(m_ctx, ref)) : heard;

@@ -597,8 +597,10 @@ TEST_F(WorkerTask, BothModesReportEveryPageThatLosesAFontOrPictureItShares)
     }
     const QByteArray sound = testfiles::readAll(makePdf(QStringLiteral("sound.pdf"), doc));
     const QString lost = folder() + QStringLiteral("lost.pdf");
-    // The font program (the only stream with a Length1), and the picture.
+    // The font program (the only stream with a Length1), the font itself,
+    // and the picture.
     for (const QByteArray& damaged : {testpdf::withoutObjectHolding(sound, "/Length1", true),
+                                      testpdf::withObjectUnreadable(sound, "/BaseFont"),
                                       testpdf::withStreamDataSpoiled(sound, "/Image")}) {
         ASSERT_TRUE(testfiles::writeAll(lost, damaged));
         for (const int zoom : {0, kPictureZoom100}) {
@@ -608,6 +610,55 @@ TEST_F(WorkerTask, BothModesReportEveryPageThatLosesAFontOrPictureItShares)
             const Damage found = runDamaged(task);
             EXPECT_EQ(found.unread, std::vector<int>({1, 2}));
             EXPECT_EQ(found.loggedPages(), std::vector<int>({2, 1, 2})) << log().toStdString();
+        }
+    }
+}
+
+// MuPDF draws no Type 3 glyph with a Type 3 font it loads meanwhile.
+TEST_F(WorkerTask, BothModesReportAType3FontWhoseGlyphDrawsWithItself)
+{
+    testpdf::DocSpec doc = numberedDoc(2);
+    for (testpdf::PageSpec& page : doc.pages) {
+        page.rawContent = "BT /T3 24 Tf 10 20 Td (aaa) Tj ET\n";
+        page.type3Glyph = "1000 0 0 0 750 750 d1 0 0 750 750 re f\n";
+    }
+    doc.pages[1].type3Glyph += "BT /T3 500 Tf (a) Tj ET\n";
+    const QString pdf = makePdf(QStringLiteral("type3.pdf"), doc);
+    for (const int zoom : {0, kPictureZoom100}) {
+        SCOPED_TRACE(zoom == 0 ? "Text mode" : "Picture mode");
+        const Damage found = runDamaged(taskFor(pdf, 2, zoom));
+        EXPECT_EQ(found.unread, std::vector<int>({2}));
+        EXPECT_EQ(found.loggedPages(), std::vector<int>({2})) << log().toStdString();
+    }
+}
+
+// Garbled bytes that make the rest of a line a comment lose what it held;
+// stray bytes between whole operations, a wrong checksum after a whole
+// deflated stream and one cut after its last operator lose nothing.
+TEST_F(WorkerTask, BothModesReportWhatGarbledContentLosesButNotHarmlessFaults)
+{
+    testpdf::DocSpec doc = numberedDoc(2);
+    doc.pages[0].rawContent = "BT /F1 9 Tf 10 30 Td (Lost) Tj ET BT /F1 9 Tf 10 10 Td (words) Tj ET\n";
+    doc.pages[1].rawContent = "BT /F1 9 Tf 10 30 Td (Kept) Tj ET ) } ]\n";
+    const QByteArray sound = testfiles::readAll(makePdf(QStringLiteral("garbled.pdf"), doc));
+    const QString pdf = folder() + QStringLiteral("garbled.pdf");
+    ASSERT_TRUE(testfiles::writeAll(pdf, testpdf::withContentGarbled(sound, "10 30 Td (Lost)")));
+    doc = numberedDoc(2);
+    doc.forDownload = true;
+    const QByteArray deflated = testfiles::readAll(makePdf(QStringLiteral("deflated.pdf"), doc));
+    const QString checksum = folder() + QStringLiteral("checksum.pdf");
+    ASSERT_TRUE(testfiles::writeAll(checksum, testpdf::withChecksumSpoiled(deflated, "/Contents")));
+    const QString cut = folder() + QStringLiteral("cut.pdf");
+    ASSERT_TRUE(testfiles::writeAll(cut, testpdf::withChecksumCut(deflated, "/Contents")));
+    for (const int zoom : {0, kPictureZoom100}) {
+        SCOPED_TRACE(zoom == 0 ? "Text mode" : "Picture mode");
+        const Damage found = runDamaged(taskFor(pdf, 2, zoom));
+        EXPECT_EQ(found.unread, std::vector<int>({1}));
+        EXPECT_EQ(found.loggedPages(), std::vector<int>({1})) << log().toStdString();
+        for (const QString& whole : {checksum, cut}) {
+            const Damage none = runDamaged(taskFor(whole, 2, zoom));
+            EXPECT_TRUE(none.succeeded);
+            EXPECT_TRUE(none.logged.empty()) << log().toStdString();
         }
     }
 }

@@ -33,6 +33,59 @@ QByteArray withStreamDataSpoiled(const QByteArray& pdf, const QByteArray& text)
     return damaged.replace(middle, end - middle, QByteArray(end - middle, ' '));
 }
 
+QByteArray withObjectUnreadable(const QByteArray& pdf, const QByteArray& text)
+{
+    QByteArray damaged = pdf;
+    const qsizetype at = pdf.indexOf(text);
+    if (at >= 0)
+        damaged[at] = ' ';
+    return damaged;
+}
+
+QByteArray withContentGarbled(const QByteArray& pdf, const QByteArray& text)
+{
+    QByteArray garbage("\x8f)}%");
+    garbage = garbage.leftJustified(text.size(), '\xff');
+    QByteArray damaged = pdf;
+    const qsizetype at = pdf.indexOf(text);
+    return at < 0 ? damaged : damaged.replace(at, garbage.size(), garbage);
+}
+
+namespace {
+
+// Where the data of the first stream after text ends: before the line end
+// that precedes "endstream".
+qsizetype dataEnd(const QByteArray& pdf, const QByteArray& text)
+{
+    const qsizetype end = pdf.indexOf("endstream", pdf.indexOf("stream", pdf.indexOf(text)) + 6);
+    return pdf[end - 1] == '\n' ? end - 1 : end;
+}
+
+} // namespace
+
+QByteArray withChecksumSpoiled(const QByteArray& pdf, const QByteArray& text)
+{
+    QByteArray damaged = pdf;
+    const qsizetype end = dataEnd(pdf, text);
+    damaged[end - 1] = static_cast<char>(~pdf[end - 1]);
+    return damaged;
+}
+
+// The four bytes move behind "endstream" as spaces, and the Length shrinks
+// by four, padded with a space where it has a digit less.
+QByteArray withChecksumCut(const QByteArray& pdf, const QByteArray& text)
+{
+    const qsizetype end = dataEnd(pdf, text);
+    const qsizetype keyword = pdf.indexOf("endstream", end) + 9;
+    QByteArray damaged = pdf.left(end - 4) + pdf.mid(end, keyword - end) + "    " + pdf.mid(keyword);
+    static const QRegularExpression lengthEntry(QStringLiteral("/Length (\\d+)"));
+    const qsizetype object = pdf.lastIndexOf(" obj", end);
+    const QRegularExpressionMatch match = lengthEntry.match(QString::fromLatin1(pdf), object);
+    const QByteArray shorter = QByteArray::number(match.captured(1).toLongLong() - 4);
+    return damaged.replace(match.capturedStart(1), match.capturedLength(1),
+                           shorter.leftJustified(match.capturedLength(1), ' '));
+}
+
 QByteArray withShiftedXref(const QByteArray& pdf, int object)
 {
     const qsizetype table = pdf.lastIndexOf("\nxref");

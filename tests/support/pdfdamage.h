@@ -21,6 +21,22 @@ QByteArray withoutObjectHolding(const QByteArray& pdf, const QByteArray& text, b
 // be decoded whole.
 QByteArray withStreamDataSpoiled(const QByteArray& pdf, const QByteArray& text);
 
+// The object holding text, a key of its dictionary, unreadable: the key's
+// "/" becomes a space, so the dictionary holds a key that is no name. Every
+// offset is kept.
+QByteArray withObjectUnreadable(const QByteArray& pdf, const QByteArray& text);
+
+// The bytes of text, in an uncompressed content stream, overwritten with
+// garbage that holds a stray ")" and a "%": the rest of the line becomes a
+// comment. Every offset is kept.
+QByteArray withContentGarbled(const QByteArray& pdf, const QByteArray& text);
+
+// The zlib checksum that ends the data of the first stream after text
+// made wrong, or cut off (its Length shortened to match): either way the
+// data decodes whole. Every offset is kept.
+QByteArray withChecksumSpoiled(const QByteArray& pdf, const QByteArray& text);
+QByteArray withChecksumCut(const QByteArray& pdf, const QByteArray& text);
+
 // The cross-reference table's offset of one object (every object for -1)
 // a few bytes off.
 QByteArray withShiftedXref(const QByteArray& pdf, int object = -1);

@@ -231,6 +231,46 @@ PreparedPage preparePage(fz_context* ctx, const PageSpec& page, const QStringLis
     return prepared;
 }
 
+// A Type 3 font of one glyph, "a", listed in fontDict and in its own
+// resources as /T3. Inside MuPDF's error handling; may throw.
+void addType3Font(fz_context* ctx, pdf_document* doc, pdf_obj* fontDict, const QByteArray& glyph)
+{
+    fz_buffer* procedure = fz_new_buffer_from_copied_data(
+        ctx, reinterpret_cast<const unsigned char*>(glyph.constData()), static_cast<size_t>(glyph.size()));
+    pdf_obj* font = pdf_add_new_dict(ctx, doc, 10);
+    pdf_dict_puts(ctx, fontDict, "T3", font);
+    pdf_drop_obj(ctx, font);
+    pdf_dict_put(ctx, font, PDF_NAME(Type), PDF_NAME(Font));
+    pdf_dict_put(ctx, font, PDF_NAME(Subtype), PDF_NAME(Type3));
+    pdf_dict_put_rect(ctx, font, PDF_NAME(FontBBox), fz_make_rect(0, 0, 1000, 1000));
+    pdf_dict_put_matrix(ctx, font, PDF_NAME(FontMatrix), fz_scale(0.001f, 0.001f));
+    pdf_dict_put_int(ctx, font, PDF_NAME(FirstChar), 'a');
+    pdf_dict_put_int(ctx, font, PDF_NAME(LastChar), 'a');
+    pdf_array_push_int(ctx, pdf_dict_put_array(ctx, font, PDF_NAME(Widths), 1), 1000);
+    pdf_obj* encoding = pdf_dict_put_dict(ctx, font, PDF_NAME(Encoding), 2);
+    pdf_obj* differences = pdf_dict_put_array(ctx, encoding, PDF_NAME(Differences), 2);
+    pdf_array_push_int(ctx, differences, 'a');
+    pdf_array_push_name(ctx, differences, "a");
+    pdf_dict_puts(ctx, pdf_dict_put_dict(ctx, pdf_dict_put_dict(ctx, font, PDF_NAME(Resources), 1), PDF_NAME(Font), 1),
+                  "T3", font);
+    pdf_obj* charProc = nullptr;
+    fz_var(charProc);
+    fz_try(ctx)
+    {
+        charProc = pdf_add_stream(ctx, doc, procedure, nullptr, 0);
+        pdf_dict_puts(ctx, pdf_dict_put_dict(ctx, font, PDF_NAME(CharProcs), 1), "a", charProc);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, charProc);
+        fz_drop_buffer(ctx, procedure);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
 // An outline of depth items, each the only child of the one before. Its
 // objects are numbered in one block, with the object table sized once:
 // made one by one, the table would be copied for every object.
@@ -335,6 +375,8 @@ bool writePdf(const QString& path, const DocSpec& spec, QString* error)
                 fz_snprintf(key, sizeof key, "F%d", static_cast<int>(f + 1));
                 pdf_dict_puts(ctx, fontDict, key, fontRefs[f]);
             }
+            if (!pageSpec.type3Glyph.isEmpty())
+                addType3Font(ctx, doc, fontDict, pageSpec.type3Glyph);
             if (!page.imageKeys.empty()) {
                 pdf_obj* xobjects = pdf_dict_put_dict(ctx, resources, PDF_NAME(XObject), 4);
                 for (size_t i = 0; i < page.imageKeys.size(); ++i) {
