@@ -190,6 +190,8 @@ PreparedPage preparePage(fz_context* ctx, const PageSpec& page, const QStringLis
                          const std::vector<fz_font*>& fonts)
 {
     PreparedPage prepared;
+    if (page.unclippedShading)
+        prepared.content += "/Sh1 sh\n";
     for (const FilledRect& fill : page.rects) {
         prepared.content += colorOperator(fill.color, "rg");
         prepared.content += number(fill.rect.x()) + ' ' + number(fill.rect.y()) + ' ' + number(fill.rect.width())
@@ -229,6 +231,28 @@ PreparedPage preparePage(fz_context* ctx, const PageSpec& page, const QStringLis
     prepared.content += page.rawContent;
     prepared.linkTo = page.linkTo.toUtf8();
     return prepared;
+}
+
+// An axial shading from white to light blue across the page.
+void addPageShading(fz_context* ctx, pdf_obj* resources, float width)
+{
+    pdf_obj* shading = pdf_new_dict(ctx, pdf_get_bound_document(ctx, resources), 4);
+    pdf_dict_puts_drop(ctx, pdf_dict_put_dict(ctx, resources, PDF_NAME(Shading), 1), "Sh1", shading);
+    pdf_dict_put_int(ctx, shading, PDF_NAME(ShadingType), 2);
+    pdf_dict_put(ctx, shading, PDF_NAME(ColorSpace), PDF_NAME(DeviceRGB));
+    pdf_dict_put_rect(ctx, shading, PDF_NAME(Coords), fz_make_rect(0, 0, width, 0));
+    pdf_obj* function = pdf_dict_put_dict(ctx, shading, PDF_NAME(Function), 5);
+    pdf_dict_put_int(ctx, function, PDF_NAME(FunctionType), 2);
+    pdf_dict_put_int(ctx, function, PDF_NAME(N), 1);
+    pdf_obj* domain = pdf_dict_put_array(ctx, function, PDF_NAME(Domain), 2);
+    pdf_array_push_int(ctx, domain, 0);
+    pdf_array_push_int(ctx, domain, 1);
+    pdf_obj* from = pdf_dict_put_array(ctx, function, PDF_NAME(C0), 3);
+    pdf_obj* to = pdf_dict_put_array(ctx, function, PDF_NAME(C1), 3);
+    for (const float blue : {0.8f, 0.8f, 1.0f}) {
+        pdf_array_push_real(ctx, from, 1);
+        pdf_array_push_real(ctx, to, blue);
+    }
 }
 
 // An outline of depth items, each the only child of the one before. Its
@@ -329,6 +353,8 @@ bool writePdf(const QString& path, const DocSpec& spec, QString* error)
             const PreparedPage& page = pages[p];
             const PageSpec& pageSpec = spec.pages[static_cast<qsizetype>(p)];
             pdf_obj* resources = pdf_new_dict(ctx, doc, 2);
+            if (pageSpec.unclippedShading)
+                addPageShading(ctx, resources, static_cast<float>(pageSpec.width));
             pdf_obj* fontDict = pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 4);
             for (size_t f = 0; f < fontRefs.size(); ++f) {
                 char key[16];

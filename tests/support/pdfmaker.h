@@ -49,6 +49,9 @@ struct PageSpec {
     QList<FilledRect> rects;
     QByteArray rawContent;    // appended to the page's content stream as it is
     QString linkTo;           // when set, a link over the page to the named destination (the document defines none)
+    // An axial shading painted over the whole page with "sh", outside any
+    // clip, before everything else.
+    bool unclippedShading = false;
 };
 
 struct DocSpec {

@@ -286,10 +286,12 @@ TEST_F(DamagedFileTest, PagesWhoseContentIsLostAreReportedWithMuPdfsMessage)
         EXPECT_EQ(headings(out).filter(QStringLiteral("Page ")).size(), 3);
         EXPECT_EQ(out.progress.successCalls, std::vector<bool>({true}));
 
-        // Nothing else was asked for: nothing could be read.
-        const parsed::result none = parsePages(m_dir.filePath(QStringLiteral("content.pdf")), {2});
-        EXPECT_EQ(none.progress.successCalls, std::vector<bool>({true, false}));
-        EXPECT_TRUE(none.lastError.contains(QStringLiteral("none of the requested pages"))) << none.lastError.toStdString();
+        // Nothing else was asked for: the page still goes into the book,
+        // as Picture mode draws it, blank.
+        const parsed::result alone = parsePages(m_dir.filePath(QStringLiteral("content.pdf")), {2});
+        EXPECT_EQ(unreadablePages(alone), QList<int>({2}));
+        EXPECT_EQ(alone.pages.size(), 1u);
+        EXPECT_EQ(alone.progress.successCalls, std::vector<bool>({true}));
     }
 
     // An error in the content after the text: reported, and the text read.
@@ -299,6 +301,20 @@ TEST_F(DamagedFileTest, PagesWhoseContentIsLostAreReportedWithMuPdfsMessage)
     EXPECT_EQ(unreadablePages(partly), QList<int>({1}));
     EXPECT_EQ(headings(partly), QStringList({QStringLiteral("Page 1")}));
     EXPECT_EQ(partly.progress.successCalls, std::vector<bool>({true}));
+}
+
+// MuPDF cannot make a picture of a shading painted outside any clip; it is
+// left out, and the text drawn after it kept, the page whole.
+TEST_F(DamagedFileTest, AShadingThatGivesNoPictureCostsNeitherTheTextNorThePage)
+{
+    testpdf::DocSpec doc = testpdf::simpleDoc(1, {QStringLiteral("drawn after the shading")});
+    doc.pages[0].unclippedShading = true;
+    parsed::request what;
+    what.path = make(QStringLiteral("shading.pdf"), doc);
+    what.pages = {1};
+    const parsed::result out = parseChecked(what, 1);
+    EXPECT_EQ(headings(out), QStringList({QStringLiteral("Page 1")}));
+    EXPECT_TRUE(out.lastError.isEmpty()) << out.lastError.toStdString();
 }
 
 TEST_F(DamagedFileTest, AFileMuPdfRepairsCompletelyReportsNothing)
