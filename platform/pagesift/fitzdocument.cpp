@@ -255,7 +255,7 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
     }
     textTarget target;
     const pageReading reading =
-        conversion::readPage(m_ctx, m_doc, index, pageParts::contentsOnly, target, m_lostContent);
+        conversion::readPage(m_ctx, m_doc, index, pageParts::withAnnotations, target, m_lostContent);
     if (!reading.loaded) {
         if (error)
             *error = reading.error;

@@ -52,6 +52,11 @@ struct PageSpec {
     // An axial shading painted over the whole page with "sh", outside any
     // clip, before everything else.
     bool unclippedShading = false;
+    // Text fields filled in with the runs' texts and free-text annotations
+    // showing theirs, each at its run's place, drawn by the appearance
+    // streams MuPDF makes for them (in Helvetica, at the run's size).
+    QList<TextRun> filledFields;
+    QList<TextRun> freeTexts;
 };
 
 struct DocSpec {

@@ -370,6 +370,22 @@ TEST_F(DamagedFileTest, EveryPageOfALongRepairedFileReadsInAnyOrder)
     }
 }
 
+// The values typed into form fields and the text of free-text notes are
+// read where the page shows them, among its own lines.
+TEST_F(ParserTest, FilledFormFieldsAndFreeTextNotesArriveInTheirPlace)
+{
+    testpdf::DocSpec doc = testpdf::simpleDoc(1);
+    testpdf::PageSpec& page = doc.pages[0];
+    page.filledFields << testpdf::TextRun{QStringLiteral("Ada Lovelace"), 72, 650};
+    page.runs << testpdf::TextRun{QStringLiteral("has completed the course"), 72, 600};
+    page.freeTexts << testpdf::TextRun{QStringLiteral("Checked by the board"), 72, 550};
+    const parsed::result out = parseAll(make(QStringLiteral("form.pdf"), doc), 1);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].text().split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              QStringList({QStringLiteral("Page 1"), QStringLiteral("Ada Lovelace"),
+                           QStringLiteral("has completed the course"), QStringLiteral("Checked by the board")}));
+}
+
 // Requests that the worker did not fill through setFieldText.
 TEST_F(ParserTest, AnUnterminatedOrAbsentRequestIsRefused)
 {
