@@ -25,6 +25,8 @@ void fillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd,
               fz_colorspace* colorspace, const float* color, float alpha, fz_color_params params)
 {
     fz_device* target = targetOf(dev);
+    if (!target->fill_path)
+        return;
     fz_try(ctx)
     {
         target->fill_path(ctx, target, path, evenOdd, ctm, colorspace, color, alpha, params);
@@ -39,6 +41,8 @@ void strokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_s
                 fz_colorspace* colorspace, const float* color, float alpha, fz_color_params params)
 {
     fz_device* target = targetOf(dev);
+    if (!target->stroke_path)
+        return;
     fz_try(ctx)
     {
         target->stroke_path(ctx, target, path, stroke, ctm, colorspace, color, alpha, params);
@@ -53,6 +57,8 @@ void fillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ct
               const float* color, float alpha, fz_color_params params)
 {
     fz_device* target = targetOf(dev);
+    if (!target->fill_text)
+        return;
     fz_try(ctx)
     {
         target->fill_text(ctx, target, text, ctm, colorspace, color, alpha, params);
@@ -67,6 +73,8 @@ void strokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_s
                 fz_colorspace* colorspace, const float* color, float alpha, fz_color_params params)
 {
     fz_device* target = targetOf(dev);
+    if (!target->stroke_text)
+        return;
     fz_try(ctx)
     {
         target->stroke_text(ctx, target, text, stroke, ctm, colorspace, color, alpha, params);
@@ -80,6 +88,8 @@ void strokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_s
 void ignoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
 {
     fz_device* target = targetOf(dev);
+    if (!target->ignore_text)
+        return;
     fz_try(ctx)
     {
         target->ignore_text(ctx, target, text, ctm);
@@ -93,6 +103,8 @@ void ignoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix 
 void fillShade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, float alpha, fz_color_params params)
 {
     fz_device* target = targetOf(dev);
+    if (!target->fill_shade)
+        return;
     fz_try(ctx)
     {
         target->fill_shade(ctx, target, shade, ctm, alpha, params);
@@ -106,6 +118,8 @@ void fillShade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, 
 void fillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha, fz_color_params params)
 {
     fz_device* target = targetOf(dev);
+    if (!target->fill_image)
+        return;
     fz_try(ctx)
     {
         target->fill_image(ctx, target, image, ctm, alpha, params);
@@ -120,6 +134,8 @@ void fillImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix c
                    const float* color, float alpha, fz_color_params params)
 {
     fz_device* target = targetOf(dev);
+    if (!target->fill_image_mask)
+        return;
     fz_try(ctx)
     {
         target->fill_image_mask(ctx, target, image, ctm, colorspace, color, alpha, params);
@@ -130,106 +146,108 @@ void fillImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix c
     }
 }
 
-// The calls that come in pairs go straight through.
+// The calls that come in pairs go through MuPDF's own door to the target,
+// which keeps the target's count of clips, masks and groups: the text
+// device makes a picture of a shading only as far as the clip reaches.
 void clipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm, fz_rect scissor)
 {
     fz_device* target = targetOf(dev);
-    target->clip_path(ctx, target, path, evenOdd, ctm, scissor);
+    fz_clip_path(ctx, target, path, evenOdd, ctm, scissor);
 }
 
 void clipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
                     fz_matrix ctm, fz_rect scissor)
 {
     fz_device* target = targetOf(dev);
-    target->clip_stroke_path(ctx, target, path, stroke, ctm, scissor);
+    fz_clip_stroke_path(ctx, target, path, stroke, ctm, scissor);
 }
 
 void clipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
 {
     fz_device* target = targetOf(dev);
-    target->clip_text(ctx, target, text, ctm, scissor);
+    fz_clip_text(ctx, target, text, ctm, scissor);
 }
 
 void clipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                     fz_matrix ctm, fz_rect scissor)
 {
     fz_device* target = targetOf(dev);
-    target->clip_stroke_text(ctx, target, text, stroke, ctm, scissor);
+    fz_clip_stroke_text(ctx, target, text, stroke, ctm, scissor);
 }
 
 void clipImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_rect scissor)
 {
     fz_device* target = targetOf(dev);
-    target->clip_image_mask(ctx, target, image, ctm, scissor);
+    fz_clip_image_mask(ctx, target, image, ctm, scissor);
 }
 
 void popClip(fz_context* ctx, fz_device* dev)
 {
     fz_device* target = targetOf(dev);
-    target->pop_clip(ctx, target);
+    fz_pop_clip(ctx, target);
 }
 
 void beginMask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity, fz_colorspace* colorspace,
                const float* backdrop, fz_color_params params)
 {
     fz_device* target = targetOf(dev);
-    target->begin_mask(ctx, target, area, luminosity, colorspace, backdrop, params);
+    fz_begin_mask(ctx, target, area, luminosity, colorspace, backdrop, params);
 }
 
 void endMask(fz_context* ctx, fz_device* dev)
 {
     fz_device* target = targetOf(dev);
-    target->end_mask(ctx, target);
+    fz_end_mask(ctx, target);
 }
 
 void beginGroup(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* colorspace, int isolated,
                 int knockout, int blendmode, float alpha)
 {
     fz_device* target = targetOf(dev);
-    target->begin_group(ctx, target, area, colorspace, isolated, knockout, blendmode, alpha);
+    fz_begin_group(ctx, target, area, colorspace, isolated, knockout, blendmode, alpha);
 }
 
 void endGroup(fz_context* ctx, fz_device* dev)
 {
     fz_device* target = targetOf(dev);
-    target->end_group(ctx, target);
+    fz_end_group(ctx, target);
 }
 
 int beginTile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xstep, float ystep, fz_matrix ctm,
               int id)
 {
     fz_device* target = targetOf(dev);
-    return target->begin_tile(ctx, target, area, view, xstep, ystep, ctm, id);
+    return fz_begin_tile_id(ctx, target, area, view, xstep, ystep, ctm, id);
 }
 
 void endTile(fz_context* ctx, fz_device* dev)
 {
     fz_device* target = targetOf(dev);
-    target->end_tile(ctx, target);
+    fz_end_tile(ctx, target);
 }
 
 void renderFlags(fz_context* ctx, fz_device* dev, int set, int clear)
 {
     fz_device* target = targetOf(dev);
-    target->render_flags(ctx, target, set, clear);
+    fz_render_flags(ctx, target, set, clear);
 }
 
 void setDefaultColorspaces(fz_context* ctx, fz_device* dev, fz_default_colorspaces* colorspaces)
 {
     fz_device* target = targetOf(dev);
-    target->set_default_colorspaces(ctx, target, colorspaces);
+    fz_set_default_colorspaces(ctx, target, colorspaces);
 }
 
 void beginLayer(fz_context* ctx, fz_device* dev, const char* name)
 {
     fz_device* target = targetOf(dev);
-    target->begin_layer(ctx, target, name);
+    fz_begin_layer(ctx, target, name);
 }
 
 void endLayer(fz_context* ctx, fz_device* dev)
 {
     fz_device* target = targetOf(dev);
-    target->end_layer(ctx, target);
+    fz_end_layer(ctx, target);
 }
 
 void closeDevice(fz_context* ctx, fz_device* dev)
@@ -240,15 +258,6 @@ void closeDevice(fz_context* ctx, fz_device* dev)
 void dropDevice(fz_context* ctx, fz_device* dev)
 {
     fz_drop_device(ctx, targetOf(dev));
-}
-
-// Only what the target does is handed on: MuPDF leaves out the calls a
-// device lacks, and a pattern drawn by a device without tiles is drawn
-// tile by tile.
-template <typename Call>
-void handOn(Call& mine, Call theirs, Call forward)
-{
-    mine = theirs ? forward : nullptr;
 }
 
 } // namespace
@@ -262,30 +271,30 @@ fz_device* newSkippingDevice(fz_context* ctx, fz_device* target)
     mine.flags = target->flags;
     mine.close_device = closeDevice;
     mine.drop_device = dropDevice;
-    handOn(mine.fill_path, target->fill_path, fillPath);
-    handOn(mine.stroke_path, target->stroke_path, strokePath);
-    handOn(mine.clip_path, target->clip_path, clipPath);
-    handOn(mine.clip_stroke_path, target->clip_stroke_path, clipStrokePath);
-    handOn(mine.fill_text, target->fill_text, fillText);
-    handOn(mine.stroke_text, target->stroke_text, strokeText);
-    handOn(mine.clip_text, target->clip_text, clipText);
-    handOn(mine.clip_stroke_text, target->clip_stroke_text, clipStrokeText);
-    handOn(mine.ignore_text, target->ignore_text, ignoreText);
-    handOn(mine.fill_shade, target->fill_shade, fillShade);
-    handOn(mine.fill_image, target->fill_image, fillImage);
-    handOn(mine.fill_image_mask, target->fill_image_mask, fillImageMask);
-    handOn(mine.clip_image_mask, target->clip_image_mask, clipImageMask);
-    handOn(mine.pop_clip, target->pop_clip, popClip);
-    handOn(mine.begin_mask, target->begin_mask, beginMask);
-    handOn(mine.end_mask, target->end_mask, endMask);
-    handOn(mine.begin_group, target->begin_group, beginGroup);
-    handOn(mine.end_group, target->end_group, endGroup);
-    handOn(mine.begin_tile, target->begin_tile, beginTile);
-    handOn(mine.end_tile, target->end_tile, endTile);
-    handOn(mine.render_flags, target->render_flags, renderFlags);
-    handOn(mine.set_default_colorspaces, target->set_default_colorspaces, setDefaultColorspaces);
-    handOn(mine.begin_layer, target->begin_layer, beginLayer);
-    handOn(mine.end_layer, target->end_layer, endLayer);
+    mine.fill_path = fillPath;
+    mine.stroke_path = strokePath;
+    mine.clip_path = clipPath;
+    mine.clip_stroke_path = clipStrokePath;
+    mine.fill_text = fillText;
+    mine.stroke_text = strokeText;
+    mine.clip_text = clipText;
+    mine.clip_stroke_text = clipStrokeText;
+    mine.ignore_text = ignoreText;
+    mine.fill_shade = fillShade;
+    mine.fill_image = fillImage;
+    mine.fill_image_mask = fillImageMask;
+    mine.clip_image_mask = clipImageMask;
+    mine.pop_clip = popClip;
+    mine.begin_mask = beginMask;
+    mine.end_mask = endMask;
+    mine.begin_group = beginGroup;
+    mine.end_group = endGroup;
+    mine.begin_tile = beginTile;
+    mine.end_tile = endTile;
+    mine.render_flags = renderFlags;
+    mine.set_default_colorspaces = setDefaultColorspaces;
+    mine.begin_layer = beginLayer;
+    mine.end_layer = endLayer;
     return &device->super;
 }
 

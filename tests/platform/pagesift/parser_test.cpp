@@ -304,17 +304,20 @@ TEST_F(DamagedFileTest, PagesWhoseContentIsLostAreReportedWithMuPdfsMessage)
 }
 
 // MuPDF cannot make a picture of a shading painted outside any clip; it is
-// left out, and the text drawn after it kept, the page whole.
+// left out, and the text drawn after it kept, the page whole. The same
+// shading inside a clip is a picture.
 TEST_F(DamagedFileTest, AShadingThatGivesNoPictureCostsNeitherTheTextNorThePage)
 {
     testpdf::DocSpec doc = testpdf::simpleDoc(1, {QStringLiteral("drawn after the shading")});
     doc.pages[0].unclippedShading = true;
+    doc.pages[0].rawContent = "q 72 300 200 100 re W n /Sh1 sh Q\n";
     parsed::request what;
     what.path = make(QStringLiteral("shading.pdf"), doc);
     what.pages = {1};
     const parsed::result out = parseChecked(what, 1);
     EXPECT_EQ(headings(out), QStringList({QStringLiteral("Page 1")}));
     EXPECT_TRUE(out.lastError.isEmpty()) << out.lastError.toStdString();
+    EXPECT_EQ(out.pages.at(0).pictures.size(), 1u);
 }
 
 TEST_F(DamagedFileTest, AFileMuPdfRepairsCompletelyReportsNothing)
