@@ -288,16 +288,8 @@ void addFilledField(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, const 
     pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
     pdf_obj* form = pdf_dict_get(ctx, root, PDF_NAME(AcroForm));
     if (!form) {
-        form = pdf_dict_put_dict(ctx, root, PDF_NAME(AcroForm), 3);
+        form = pdf_dict_put_dict(ctx, root, PDF_NAME(AcroForm), 1);
         pdf_dict_put_array(ctx, form, PDF_NAME(Fields), 4);
-        pdf_dict_put_string(ctx, form, PDF_NAME(DA), "/Helv 0 Tf 0 g", 14);
-        pdf_obj* helvetica = pdf_dict_put_dict(
-            ctx, pdf_dict_put_dict(ctx, pdf_dict_put_dict(ctx, form, PDF_NAME(DR), 1), PDF_NAME(Font), 1),
-            PDF_NAME(Helv), 4);
-        pdf_dict_put(ctx, helvetica, PDF_NAME(Type), PDF_NAME(Font));
-        pdf_dict_put(ctx, helvetica, PDF_NAME(Subtype), PDF_NAME(Type1));
-        pdf_dict_put_name(ctx, helvetica, PDF_NAME(BaseFont), "Helvetica");
-        pdf_dict_put(ctx, helvetica, PDF_NAME(Encoding), PDF_NAME(WinAnsiEncoding));
     }
     char name[16];
     char appearance[64];
