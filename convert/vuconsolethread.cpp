@@ -203,7 +203,7 @@ void VuConsoleThread::convertTask(const std::vector<int>& pages)
 }
 
 // Text mode. False when the parser could not open the document (a wrong
-// password included) or could read none of its pages.
+// password included) or could load none of its pages.
 bool VuConsoleThread::parsePages(conversion::pdfParseConf& request)
 {
     conversion::pdfParser parser(nullptr);

@@ -5,6 +5,7 @@
 #include "fitztextlines.h"
 #include "pagecontent.h"
 #include "pagereading.h"
+#include "skippingdevice.h"
 
 #include <unordered_map>
 
@@ -95,7 +96,23 @@ public:
         // glyphs placed outside the page cannot be seen and are dropped.
         options.flags = FZ_STEXT_PRESERVE_IMAGES | FZ_STEXT_MEDIABOX_CLIP;
         text = fz_new_stext_page(ctx, bounds);
-        return fz_new_stext_device(ctx, text, &options);
+        // A shading or picture the text device cannot keep is skipped, not
+        // the rest of the page with it.
+        fz_device* device = fz_new_stext_device(ctx, text, &options);
+        fz_device* skipping = nullptr;
+        fz_try(ctx)
+        {
+            skipping = newSkippingDevice(ctx, device);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_device(ctx, device);
+        }
+        fz_catch(ctx)
+        {
+            fz_rethrow(ctx);
+        }
+        return skipping;
     }
     void discard(fz_context* ctx) override
     {
@@ -238,7 +255,7 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
     }
     textTarget target;
     const pageReading reading =
-        conversion::readPage(m_ctx, m_doc, index, pageParts::contentsOnly, target, m_lostContent);
+        conversion::readPage(m_ctx, m_doc, index, pageParts::withAnnotations, target, m_lostContent);
     if (!reading.loaded) {
         if (error)
             *error = reading.error;

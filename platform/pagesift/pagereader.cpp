@@ -153,10 +153,6 @@ pageRead pageReader::readOne(fitzDocument& document, int number) const
         page.problem = error;
         return page;
     }
-    // A damaged page that still gave text or a picture was read in part; a
-    // font MuPDF could not load, say, must not fail a task whose text is
-    // all there.
-    page.read = page.problem.isEmpty() || !content.lines.empty() || !content.pictures.empty();
     std::stable_sort(content.pictures.begin(), content.pictures.end(), [](const pagePicture& a, const pagePicture& b) {
         return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
     });

@@ -24,7 +24,6 @@ class fitzDocument;
 // A requested page as read, waiting for its turn to be handed over.
 struct pageRead {
     int number = 0;
-    bool read = false;                     // loaded and run whole, or in part with something on it
     QString problem;                       // why it was left out or is damaged; empty when read whole
     std::unique_ptr<pageRecord> record;    // null when the page could not be loaded
     std::vector<pagePicture> pictures;     // top to bottom, left to right; not in the record yet

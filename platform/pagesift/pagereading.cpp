@@ -58,18 +58,29 @@ bool runContents(fz_context* ctx, fz_page* page, fz_device* device, char* messag
     return whole;
 }
 
-// Annotations and form fields as a viewer shows them; what goes wrong with
-// them never counts.
-void runAnnotations(fz_context* ctx, fz_page* page, fz_device* device)
+void runAnnotation(fz_context* ctx, pdf_annot* annot, fz_device* device)
 {
     fz_try(ctx)
     {
-        fz_run_page_annots(ctx, page, device, fz_identity, nullptr);
-        fz_run_page_widgets(ctx, page, device, fz_identity, nullptr);
+        pdf_run_annot(ctx, annot, device, fz_identity, nullptr);
     }
     fz_catch(ctx)
     {
     }
+}
+
+// Annotations and form fields as a viewer shows them, each on its own, so
+// one that fails costs none of the others; what goes wrong with them never
+// counts.
+void runAnnotations(fz_context* ctx, fz_page* page, fz_device* device)
+{
+    pdf_page* pdfPage = pdf_page_from_fz_page(ctx, page);
+    if (!pdfPage)
+        return;
+    for (pdf_annot* annot = pdf_first_annot(ctx, pdfPage); annot; annot = pdf_next_annot(ctx, annot))
+        runAnnotation(ctx, annot, device);
+    for (pdf_annot* widget = pdf_first_widget(ctx, pdfPage); widget; widget = pdf_next_widget(ctx, widget))
+        runAnnotation(ctx, widget, device);
 }
 
 void closeDevice(fz_context* ctx, fz_device* device)

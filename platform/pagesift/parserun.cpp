@@ -137,7 +137,7 @@ void parseRun::deliverPages(const documentSource& source, pageReader& reader, pi
     compoundsReading compounds(source, m_openingPassword, delivered, m_compoundsHook);
     const auto ends = [this] { return cancelled(); };
     int done = 0;
-    int read = 0;
+    int loaded = 0;
     for (const int number : pages) {
         if (cancelled())
             return;
@@ -155,8 +155,8 @@ void parseRun::deliverPages(const documentSource& source, pageReader& reader, pi
                 return;
             page.record->joinBrokenWords(compounds.words());
         }
-        if (page.read)
-            ++read;
+        if (page.record)
+            ++loaded;
         if (!page.problem.isEmpty())
             noticeUnreadable(page.number, page.problem);
         savePictures(page, pictures);
@@ -167,9 +167,11 @@ void parseRun::deliverPages(const documentSource& source, pageReader& reader, pi
         if (!more)
             return;
     }
-    // Pages were asked for and none could be read: that is no book.
-    if (wanted > 0 && read == 0)
-        fail(QStringLiteral("none of the requested pages of %1 could be read").arg(m_path));
+    // A damaged page goes into the book with what could be read, be it
+    // nothing, as Picture mode draws it blank; only when no page could be
+    // loaded at all is there no book.
+    if (wanted > 0 && loaded == 0)
+        fail(QStringLiteral("none of the requested pages of %1 could be loaded").arg(m_path));
 }
 
 // The page's pictures as files in the folder, each added to its record; a

@@ -25,8 +25,8 @@ namespace conversion {
 //   next page is still being read or waits for the document's hyphenated
 //   words; true ends the parse at once.
 // - setSuccess(false) at the end when pages were requested and not one of
-//   them could be read: each was left out, or lost its content in part and
-//   gave neither text nor a picture.
+//   them could be loaded. A damaged page that gave nothing is still a page
+//   of the book, as Picture mode draws it blank, and is named.
 // So the caller reads isSuccess() after parse returns: false means the task
 // failed and must end as failed, never as an empty book that looks done.
 class pdfParseProgress {

@@ -507,7 +507,7 @@ TEST_F(WorkerTask, NoPagesAtAllFailsRatherThanMakingAnEmptyBook)
     EXPECT_EQ(leftovers(), QStringList());
 }
 
-TEST_F(WorkerTask, TextModeLogsEachPageItCannotReadAndFailsWhenItCanReadNone)
+TEST_F(WorkerTask, TextModeLogsEachPageItCannotReadWhole)
 {
     const QByteArray sound = testfiles::readAll(makePdf(QStringLiteral("sound.pdf"), numberedDoc(3)));
     const QString lost = folder() + QStringLiteral("lost.pdf");
@@ -525,12 +525,6 @@ TEST_F(WorkerTask, TextModeLogsEachPageItCannotReadAndFailsWhenItCanReadNone)
     EXPECT_EQ(pageTexts(unpacked(task)).filter(QStringLiteral("Page")),
               QStringList({QStringLiteral("Page 1"), QStringLiteral("Page 3")}));
     EXPECT_EQ(log().count(entry), 1) << log().toStdString();
-
-    task = taskFor(lost, 3);
-    task.pages = QStringList({QStringLiteral("2")});
-    outcome = runTask(&m_row, task);
-    EXPECT_FALSE(outcome.succeeded);
-    EXPECT_FALSE(QFileInfo::exists(bookPath(task)));
 
     markLog();
     task = taskFor(repaired, 3);
@@ -563,6 +557,43 @@ TEST_F(WorkerTask, BothModesLogAndReportTheSameDamagedPagesOfATruncatedFile)
             EXPECT_EQ(pageTexts(unpacked(task)).filter(QStringLiteral("Page")).size(), 11);
         else
             EXPECT_EQ(pictureSizes(unpacked(task)).mid(0, 11).last(), pointSizeOf(11));
+    }
+}
+
+// Page 1 shows only a picture, which its resources name, and MuPDF cannot
+// read them (a key that is no name); page 2 paints a shading outside any
+// clip, which Text mode cannot keep as a picture, before its text. Both
+// modes keep what MuPDF reads and report page 1 alone; a task of page 1
+// alone makes a book of it in both, blank and reported.
+TEST_F(WorkerTask, BothModesKeepWhatCanBeReadAndReportTheSamePages)
+{
+    testpdf::DocSpec doc = numberedDoc(2);
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    doc.pages[0].runs.clear();
+    doc.pages[0].images << testpdf::ImageSpec{picture, QRectF(60, 10, 30, 30)};
+    doc.pages[1].unclippedShading = true;
+    const QByteArray sound = testfiles::readAll(makePdf(QStringLiteral("sound.pdf"), doc));
+    const QString broken = folder() + QStringLiteral("broken.pdf");
+    ASSERT_TRUE(testfiles::writeAll(broken, testpdf::withInvalidKeyIn(sound, "<</Font")));
+    for (const int zoom : {0, kPictureZoom100}) {
+        SCOPED_TRACE(zoom == 0 ? "Text mode" : "Picture mode");
+        Task task = taskFor(broken, 2, zoom);
+        Damage found = runDamaged(task);
+        EXPECT_TRUE(found.succeeded);
+        EXPECT_EQ(found.unread, std::vector<int>({1}));
+        EXPECT_EQ(found.loggedPages(), std::vector<int>({1})) << log().toStdString();
+        if (zoom == 0) {
+            EXPECT_EQ(pageTexts(unpacked(task)), QStringList({QString(), QStringLiteral("Page 2")}));
+        }
+
+        task = taskFor(broken, 2, zoom);
+        task.pages = QStringList({QStringLiteral("1")});
+        found = runDamaged(task);
+        EXPECT_TRUE(found.succeeded);
+        EXPECT_EQ(found.unread, std::vector<int>({1}));
+        EXPECT_EQ(pageFiles(unpacked(task)).size(), 1);
+        EXPECT_EQ(epubcheckProblems(bookPath(task)), QStringList());
     }
 }
 

@@ -103,6 +103,18 @@ QByteArray withShiftedXref(const QByteArray& pdf, int object)
     return pdf.left(table) + lines.join('\n');
 }
 
+QByteArray withInvalidKeyIn(const QByteArray& pdf, const QByteArray& start)
+{
+    const qsizetype at = pdf.indexOf(start);
+    const qsizetype blank = pdf.indexOf("endobj\n\n", at);
+    if (at < 0 || blank < 0)
+        return pdf;
+    // The number takes the place of the blank line after the object.
+    QByteArray damaged = pdf;
+    damaged.remove(blank + 6, 1);
+    return damaged.insert(at + 2, '1');
+}
+
 QByteArray withWrongStartxref(const QByteArray& pdf)
 {
     const qsizetype at = pdf.lastIndexOf("startxref");

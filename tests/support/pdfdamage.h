@@ -41,6 +41,11 @@ QByteArray withChecksumCut(const QByteArray& pdf, const QByteArray& text);
 // a few bytes off.
 QByteArray withShiftedXref(const QByteArray& pdf, int object = -1);
 
+// The first dictionary that starts with start (such as "<</Font", a
+// page's resources) given a key that is no name, every offset kept: MuPDF
+// cannot read the object that holds it.
+QByteArray withInvalidKeyIn(const QByteArray& pdf, const QByteArray& start);
+
 // "startxref" pointing into the middle of the file.
 QByteArray withWrongStartxref(const QByteArray& pdf);
 

@@ -68,10 +68,20 @@ QByteArray utf16Hex(const QString& text)
     return hex + ">";
 }
 
+// A form field's typed value or a free-text annotation's text, and the box
+// it is shown in.
+struct PreparedNote {
+    QByteArray text;
+    fz_rect rect;
+    float size;
+};
+
 // Everything a page needs, prepared outside fz_try (which must hold no C++
 // object with a destructor).
 struct PreparedPage {
     QByteArray content;
+    std::vector<PreparedNote> fields;
+    std::vector<PreparedNote> freeTexts;
     std::vector<QByteArray> imageKeys;    // "Im1", ...
     std::vector<QByteArray> imagePngs;    // PNG bytes per image
     QByteArray linkTo;
@@ -186,10 +196,26 @@ bool loadFonts(fz_context* ctx, const std::vector<QByteArray>& names, const std:
     return ok;
 }
 
+// The runs as notes, each in a box of its text's width and a little more.
+std::vector<PreparedNote> prepareNotes(const QList<TextRun>& runs)
+{
+    std::vector<PreparedNote> notes;
+    for (const TextRun& run : runs) {
+        const float width = static_cast<float>(textWidth(run) + 2 * run.size);
+        const float x = static_cast<float>(run.x);
+        const float y = static_cast<float>(run.y);
+        const float size = static_cast<float>(run.size);
+        notes.push_back({run.text.toUtf8(), fz_make_rect(x, y - 0.5f * size, x + width, y + 1.5f * size), size});
+    }
+    return notes;
+}
+
 PreparedPage preparePage(fz_context* ctx, const PageSpec& page, const QStringList& fontOrder,
                          const std::vector<fz_font*>& fonts)
 {
     PreparedPage prepared;
+    if (page.unclippedShading)
+        prepared.content += "/Sh1 sh\n";
     for (const FilledRect& fill : page.rects) {
         prepared.content += colorOperator(fill.color, "rg");
         prepared.content += number(fill.rect.x()) + ' ' + number(fill.rect.y()) + ' ' + number(fill.rect.width())
@@ -228,6 +254,8 @@ PreparedPage preparePage(fz_context* ctx, const PageSpec& page, const QStringLis
     }
     prepared.content += page.rawContent;
     prepared.linkTo = page.linkTo.toUtf8();
+    prepared.fields = prepareNotes(page.filledFields);
+    prepared.freeTexts = prepareNotes(page.freeTexts);
     return prepared;
 }
 
@@ -264,6 +292,94 @@ void addType3Font(fz_context* ctx, pdf_document* doc, pdf_obj* fontDict, const Q
     {
         pdf_drop_obj(ctx, charProc);
         fz_drop_buffer(ctx, procedure);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+// An axial shading from white to light blue across the page.
+void addPageShading(fz_context* ctx, pdf_obj* resources, float width)
+{
+    pdf_obj* shading = pdf_new_dict(ctx, pdf_get_bound_document(ctx, resources), 4);
+    pdf_dict_puts_drop(ctx, pdf_dict_put_dict(ctx, resources, PDF_NAME(Shading), 1), "Sh1", shading);
+    pdf_dict_put_int(ctx, shading, PDF_NAME(ShadingType), 2);
+    pdf_dict_put(ctx, shading, PDF_NAME(ColorSpace), PDF_NAME(DeviceRGB));
+    pdf_dict_put_rect(ctx, shading, PDF_NAME(Coords), fz_make_rect(0, 0, width, 0));
+    pdf_obj* function = pdf_dict_put_dict(ctx, shading, PDF_NAME(Function), 5);
+    pdf_dict_put_int(ctx, function, PDF_NAME(FunctionType), 2);
+    pdf_dict_put_int(ctx, function, PDF_NAME(N), 1);
+    pdf_obj* domain = pdf_dict_put_array(ctx, function, PDF_NAME(Domain), 2);
+    pdf_array_push_int(ctx, domain, 0);
+    pdf_array_push_int(ctx, domain, 1);
+    pdf_obj* from = pdf_dict_put_array(ctx, function, PDF_NAME(C0), 3);
+    pdf_obj* to = pdf_dict_put_array(ctx, function, PDF_NAME(C1), 3);
+    for (const float blue : {0.8f, 0.8f, 1.0f}) {
+        pdf_array_push_real(ctx, from, 1);
+        pdf_array_push_real(ctx, to, blue);
+    }
+}
+
+// A filled text field, named after its number, as a form-filling program
+// leaves it: its widget on the page, listed among the form's fields.
+void addFilledField(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, const PreparedNote& field, int number)
+{
+    pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+    pdf_obj* form = pdf_dict_get(ctx, root, PDF_NAME(AcroForm));
+    if (!form) {
+        form = pdf_dict_put_dict(ctx, root, PDF_NAME(AcroForm), 1);
+        pdf_dict_put_array(ctx, form, PDF_NAME(Fields), 4);
+    }
+    char name[16];
+    char appearance[64];
+    fz_snprintf(name, sizeof name, "field%d", number);
+    fz_snprintf(appearance, sizeof appearance, "/Helv %g Tf 0 g", field.size);
+    pdf_obj* widget = pdf_add_new_dict(ctx, doc, 9);
+    pdf_dict_put(ctx, widget, PDF_NAME(Type), PDF_NAME(Annot));
+    pdf_dict_put(ctx, widget, PDF_NAME(Subtype), PDF_NAME(Widget));
+    pdf_dict_put(ctx, widget, PDF_NAME(FT), PDF_NAME(Tx));
+    pdf_dict_put_text_string(ctx, widget, PDF_NAME(T), name);
+    pdf_dict_put_text_string(ctx, widget, PDF_NAME(V), field.text.constData());
+    pdf_dict_put_text_string(ctx, widget, PDF_NAME(DA), appearance);
+    pdf_dict_put_rect(ctx, widget, PDF_NAME(Rect), field.rect);
+    pdf_dict_put_int(ctx, widget, PDF_NAME(F), PDF_ANNOT_IS_PRINT);
+    pdf_dict_put(ctx, widget, PDF_NAME(P), pageObj);
+    pdf_obj* annots = pdf_dict_get(ctx, pageObj, PDF_NAME(Annots));
+    if (!annots)
+        annots = pdf_dict_put_array(ctx, pageObj, PDF_NAME(Annots), 4);
+    pdf_array_push(ctx, annots, widget);
+    pdf_array_push_drop(ctx, pdf_dict_get(ctx, form, PDF_NAME(Fields)), widget);
+}
+
+// The page's free-text annotations, and the appearance streams of these and
+// of its fields.
+void addAppearances(fz_context* ctx, pdf_document* doc, int index, const std::vector<PreparedNote>& freeTexts)
+{
+    static const float kBlack[1] = {0};
+    pdf_page* page = pdf_load_page(ctx, doc, index);
+    pdf_annot* annot = nullptr;
+    fz_var(annot);
+    fz_try(ctx)
+    {
+        fz_matrix toPage;
+        pdf_page_transform(ctx, page, nullptr, &toPage);
+        for (const PreparedNote& note : freeTexts) {
+            annot = pdf_create_annot(ctx, page, PDF_ANNOT_FREE_TEXT);
+            pdf_set_annot_rect(ctx, annot, fz_transform_rect(note.rect, toPage));
+            pdf_set_annot_contents(ctx, annot, note.text.constData());
+            pdf_set_annot_default_appearance(ctx, annot, "Helv", note.size, 1, kBlack);
+            pdf_drop_annot(ctx, annot);
+            annot = nullptr;
+        }
+        for (pdf_annot* widget = pdf_first_widget(ctx, page); widget; widget = pdf_next_widget(ctx, widget))
+            pdf_annot_request_resynthesis(ctx, widget);
+        pdf_update_page(ctx, page);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_annot(ctx, annot);
+        fz_drop_page(ctx, &page->super);
     }
     fz_catch(ctx)
     {
@@ -369,6 +485,8 @@ bool writePdf(const QString& path, const DocSpec& spec, QString* error)
             const PreparedPage& page = pages[p];
             const PageSpec& pageSpec = spec.pages[static_cast<qsizetype>(p)];
             pdf_obj* resources = pdf_new_dict(ctx, doc, 2);
+            if (pageSpec.unclippedShading)
+                addPageShading(ctx, resources, static_cast<float>(pageSpec.width));
             pdf_obj* fontDict = pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 4);
             for (size_t f = 0; f < fontRefs.size(); ++f) {
                 char key[16];
@@ -414,8 +532,12 @@ bool writePdf(const QString& path, const DocSpec& spec, QString* error)
                 pdf_dict_put_text_string(ctx, link, PDF_NAME(Dest), page.linkTo.constData());
                 pdf_array_push_drop(ctx, pdf_dict_put_array(ctx, pageObj, PDF_NAME(Annots), 1), link);
             }
+            for (size_t f = 0; f < page.fields.size(); ++f)
+                addFilledField(ctx, doc, pageObj, page.fields[f], static_cast<int>(p * 100 + f + 1));
             pdf_insert_page(ctx, doc, -1, pageObj);
             pdf_drop_obj(ctx, pageObj);
+            if (!page.fields.empty() || !page.freeTexts.empty())
+                addAppearances(ctx, doc, static_cast<int>(p), page.freeTexts);
         }
         if (spec.outlineDepth > 0)
             addNestedOutline(ctx, doc, spec.outlineDepth);

@@ -53,6 +53,14 @@ struct PageSpec {
     // (1000 units wide), this content draws (from its "d1" on); /T3 is
     // among the glyph's own resources too.
     QByteArray type3Glyph;
+    // An axial shading painted over the whole page with "sh", outside any
+    // clip, before everything else.
+    bool unclippedShading = false;
+    // Text fields filled in with the runs' texts and free-text annotations
+    // showing theirs, each at its run's place, drawn by the appearance
+    // streams MuPDF makes for them (in Helvetica, at the run's size).
+    QList<TextRun> filledFields;
+    QList<TextRun> freeTexts;
 };
 
 struct DocSpec {

@@ -286,10 +286,12 @@ TEST_F(DamagedFileTest, PagesWhoseContentIsLostAreReportedWithMuPdfsMessage)
         EXPECT_EQ(headings(out).filter(QStringLiteral("Page ")).size(), 3);
         EXPECT_EQ(out.progress.successCalls, std::vector<bool>({true}));
 
-        // Nothing else was asked for: nothing could be read.
-        const parsed::result none = parsePages(m_dir.filePath(QStringLiteral("content.pdf")), {2});
-        EXPECT_EQ(none.progress.successCalls, std::vector<bool>({true, false}));
-        EXPECT_TRUE(none.lastError.contains(QStringLiteral("none of the requested pages"))) << none.lastError.toStdString();
+        // Nothing else was asked for: the page still goes into the book,
+        // as Picture mode draws it, blank.
+        const parsed::result alone = parsePages(m_dir.filePath(QStringLiteral("content.pdf")), {2});
+        EXPECT_EQ(unreadablePages(alone), QList<int>({2}));
+        EXPECT_EQ(alone.pages.size(), 1u);
+        EXPECT_EQ(alone.progress.successCalls, std::vector<bool>({true}));
     }
 
     // An error in the content after the text: reported, and the text read.
@@ -299,6 +301,23 @@ TEST_F(DamagedFileTest, PagesWhoseContentIsLostAreReportedWithMuPdfsMessage)
     EXPECT_EQ(unreadablePages(partly), QList<int>({1}));
     EXPECT_EQ(headings(partly), QStringList({QStringLiteral("Page 1")}));
     EXPECT_EQ(partly.progress.successCalls, std::vector<bool>({true}));
+}
+
+// MuPDF cannot make a picture of a shading painted outside any clip; it is
+// left out, and the text drawn after it kept, the page whole. The same
+// shading inside a clip is a picture.
+TEST_F(DamagedFileTest, AShadingThatGivesNoPictureCostsNeitherTheTextNorThePage)
+{
+    testpdf::DocSpec doc = testpdf::simpleDoc(1, {QStringLiteral("drawn after the shading")});
+    doc.pages[0].unclippedShading = true;
+    doc.pages[0].rawContent = "q 72 300 200 100 re W n /Sh1 sh Q\n";
+    parsed::request what;
+    what.path = make(QStringLiteral("shading.pdf"), doc);
+    what.pages = {1};
+    const parsed::result out = parseChecked(what, 1);
+    EXPECT_EQ(headings(out), QStringList({QStringLiteral("Page 1")}));
+    EXPECT_TRUE(out.lastError.isEmpty()) << out.lastError.toStdString();
+    EXPECT_EQ(out.pages.at(0).pictures.size(), 1u);
 }
 
 TEST_F(DamagedFileTest, AFileMuPdfRepairsCompletelyReportsNothing)
@@ -352,6 +371,22 @@ TEST_F(DamagedFileTest, EveryPageOfALongRepairedFileReadsInAnyOrder)
         }
         EXPECT_EQ(headings, expected);
     }
+}
+
+// The values typed into form fields and the text of free-text notes are
+// read where the page shows them, among its own lines.
+TEST_F(ParserTest, FilledFormFieldsAndFreeTextNotesArriveInTheirPlace)
+{
+    testpdf::DocSpec doc = testpdf::simpleDoc(1);
+    testpdf::PageSpec& page = doc.pages[0];
+    page.filledFields << testpdf::TextRun{QStringLiteral("Ada Lovelace"), 72, 650};
+    page.runs << testpdf::TextRun{QStringLiteral("has completed the course"), 72, 600};
+    page.freeTexts << testpdf::TextRun{QStringLiteral("Checked by the board"), 72, 550};
+    const parsed::result out = parseAll(make(QStringLiteral("form.pdf"), doc), 1);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].text().split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              QStringList({QStringLiteral("Page 1"), QStringLiteral("Ada Lovelace"),
+                           QStringLiteral("has completed the course"), QStringLiteral("Checked by the board")}));
 }
 
 // Requests that the worker did not fill through setFieldText.
