@@ -3,9 +3,9 @@
 #include "platform/os/appendfile.h"
 #include "platform/os/modulepath.h"
 #include "platform/os/privatefolder.h"
+#include "platform/os/tempfolder.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -144,7 +144,10 @@ QString logFilePath()
     const QString name = module.mid(slash);
     if (name.size() <= 1)
         return QString();
-    return QDir::tempPath() + name + QStringLiteral(".1.log");
+    const QString temp = systemTempFolder();
+    if (temp.isEmpty())
+        return QString();
+    return temp + name + QStringLiteral(".1.log");
 }
 
 bool writeToDevice(QIODevice* device, const QString& text)

@@ -161,6 +161,8 @@ struct PDFGraber::renderState {
     QSize requestedSize;
     // MuPDF's message when the last grabbed page was damaged.
     QString damage;
+    // Why the last grab wrote no picture of a page it read.
+    QString pictureError;
     std::unique_ptr<QTemporaryDir> pictureFolder;
 };
 
@@ -267,8 +269,9 @@ QString PDFGraber::renderState::drawPicture(int number, fz_display_list* list, c
     if (!saved) {
         // The caller skips the page; a half-written file must not stay behind.
         QFile::remove(path);
+        pictureError = QLatin1String("cannot save ") + path;
         writeLogSite(kSource, __LINE__, "PDFGraber::grabImage");
-        writeLogLine("cannot save %s", path.toUtf8().constData());
+        writeLogLine("%s", pictureError.toUtf8().constData());
         return QString();
     }
     return path;
@@ -330,8 +333,9 @@ QString PDFGraber::renderState::picturePath(int number)
                 pictureFolder.reset();
         }
         if (!pictureFolder) {
+            pictureError = QLatin1String("no folder for page pictures in '") + temp + QLatin1Char('\'');
             writeLogSite(kSource, __LINE__, "PDFGraber::grabImage");
-            writeLogLine("no folder for page pictures in '%s'", temp.toUtf8().constData());
+            writeLogLine("%s", pictureError.toUtf8().constData());
             return QString();
         }
     }
@@ -392,6 +396,7 @@ QString PDFGraber::grabImage(int page, int zoom, const QRect* area)
     renderState& s = *m_state;
     s.requestedSize = QSize();
     s.damage.clear();
+    s.pictureError.clear();
     if (!s.document || page < 1 || page > s.pageCount || zoom <= 0)
         return QString();
     s.resolution = resolutionOf(zoom);
@@ -437,6 +442,11 @@ QSize PDFGraber::requestedSize() const
 QString PDFGraber::damage() const
 {
     return m_state->damage;
+}
+
+QString PDFGraber::pictureError() const
+{
+    return m_state->pictureError;
 }
 
 QSize PDFGraber::pictureSize(int zoom, const QRect* area) const

@@ -465,7 +465,7 @@ TEST_F(PdfGraber, PictureThatCannotBeSavedIsReportedAsMissing)
     EXPECT_TRUE(QFileInfo::exists(first));
 }
 
-TEST_F(PdfGraber, NoTemporaryFolderMeansNoPicture)
+TEST_F(PdfGraber, AMissingTemporaryFolderGivesWayToTheSystemsOwn)
 {
     PDFGraber graber;
     ASSERT_TRUE(graber.open(letterPdf(1), QString()));
@@ -473,9 +473,9 @@ TEST_F(PdfGraber, NoTemporaryFolderMeansNoPicture)
     qputenv("TMPDIR", m_dir.filePath(QStringLiteral("no/such/folder")).toLocal8Bit());
     const QString path = graber.grabImage(1, 100, nullptr);
     qputenv("TMPDIR", oldTmp);
-    EXPECT_TRUE(path.isEmpty()) << path.toStdString();
-    // Once there is a temporary folder again, pictures are written.
-    EXPECT_FALSE(graber.grabImage(1, 100, nullptr).isEmpty());
+    EXPECT_TRUE(path.startsWith(QDir(QStringLiteral("/tmp")).canonicalPath() + QLatin1Char('/')))
+        << path.toStdString();
+    EXPECT_TRUE(graber.pictureError().isEmpty());
 }
 
 TEST_F(PdfGraber, GrabbersKeepTheirPicturesApart)
