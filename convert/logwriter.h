@@ -2,13 +2,17 @@
 #define LOGWRITER_H
 
 // The diagnostic log of a module: the temporary folder (TMPDIR when it can be
-// used, else /tmp), the module's own file name, ".1.log". Once it holds 8192 bytes or more, every line also refreshes
-// a copy ending in ".2.log". Should either name in the temporary folder be
-// anything but this user's own file with no other name (another user may
-// have taken it first), that file goes by the same name into the user's
-// private temporary folder, "<product key>-<uid>". Both the program and
-// leafbinder compile this file, so each writes the log of its own module.
-// Any thread may call it; no state is kept between calls.
+// used, else /tmp), the module's own file name, ".1.log". Once it holds 8192
+// bytes or more, it becomes the copy ending in ".2.log", in place of the
+// older copy, and the next line starts a new log; so the two files keep the
+// latest lines, and a line costs the same however large the log has grown.
+// Should either name in the temporary folder be anything but this user's
+// own file with no other name (another user may have taken it first), that
+// file goes by the same name into the user's private temporary folder,
+// "<product key>-<uid>". Both the program and leafbinder compile this file,
+// so each writes the log of its own module. Any thread, and any process of
+// the user, may call it at once: each line is appended, and the log moved,
+// under a lock on the file. No state is kept between calls.
 
 #include <QString>
 
