@@ -3,9 +3,9 @@
 #include "platform/os/appendfile.h"
 #include "platform/os/modulepath.h"
 #include "platform/os/privatefolder.h"
+#include "platform/os/tempfolder.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kBufferSize = 1024;
+// A log that reaches it becomes the copy.
 constexpr qint64 kCopyThreshold = 8192;
 
 // Drops a UTF-8 sequence that the cut at the end of the buffer left unfinished.
@@ -72,14 +73,19 @@ int openLog(const QString& sharedPath, QString* usedPath)
     return fd;
 }
 
-void replaceCopy(const QString& logPath, const QByteArray& bytes)
+// The log moves to the copy's name, in place of the older copy, and the
+// next line starts a new log: every line costs the same however long the
+// logs have run. A copy's name that is not this user's to replace takes the
+// log into the private folder instead; where it cannot go at all, it is
+// emptied, so that it never grows past the threshold by much.
+void startNewLog(const QString& logPath, int descriptor)
 {
     const QString copyPath = copyPathOf(logPath);
-    if (!replaceNoFollow(copyPath, bytes)) {
-        const QString privatePath = privatePathOf(copyPath);
-        if (!privatePath.isEmpty() && privatePath != copyPath)
-            replaceNoFollow(privatePath, bytes);
-    }
+    if (moveNoFollow(logPath, copyPath))
+        return;
+    const QString privatePath = privatePathOf(copyPath);
+    if (privatePath.isEmpty() || privatePath == copyPath || !moveNoFollow(logPath, privatePath))
+        emptyFile(descriptor);
 }
 
 void appendToLog(const QString& text)
@@ -88,19 +94,18 @@ void appendToLog(const QString& text)
     if (sharedPath.isEmpty())
         return;
     QString logPath;
+    // Held locked until the file is closed, so no other writer's line or
+    // move comes between this line and the look at the file's size.
     const int fd = openLog(sharedPath, &logPath);
     if (fd < 0)
         return;
     QFile file;
-    if (!file.open(fd, QIODevice::ReadWrite | QIODevice::Append, QFileDevice::AutoCloseHandle))
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
         return;
     writeToDevice(&file, text + QLatin1Char('\n'));
     file.flush();
-    if (file.size() >= kCopyThreshold && file.seek(0)) {
-        // Copied from the file just checked, never from whatever the name
-        // may lead to by now.
-        replaceCopy(logPath, file.readAll());
-    }
+    if (file.size() >= kCopyThreshold)
+        startNewLog(logPath, fd);
 }
 
 thread_local LogCapture* t_capture = nullptr;
@@ -189,7 +194,10 @@ QString logFilePath()
     const QString name = module.mid(slash);
     if (name.size() <= 1)
         return QString();
-    return QDir::tempPath() + name + QStringLiteral(".1.log");
+    const QString temp = systemTempFolder();
+    if (temp.isEmpty())
+        return QString();
+    return temp + name + QStringLiteral(".1.log");
 }
 
 bool writeToDevice(QIODevice* device, const QString& text)

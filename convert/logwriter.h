@@ -1,14 +1,18 @@
 #ifndef LOGWRITER_H
 #define LOGWRITER_H
 
-// The diagnostic log of a module: the temporary folder, the module's own file
-// name, ".1.log". Once it holds 8192 bytes or more, every line also refreshes
-// a copy ending in ".2.log". Should either name in the temporary folder be
-// anything but this user's own file with no other name (another user may
-// have taken it first), that file goes by the same name into the user's
-// private temporary folder, "<product key>-<uid>". Both the program and
-// leafbinder compile this file, so each writes the log of its own module.
-// Any thread may call it; no state is kept between calls.
+// The diagnostic log of a module: the temporary folder (TMPDIR when it can be
+// used, else /tmp), the module's own file name, ".1.log". Once it holds 8192
+// bytes or more, it becomes the copy ending in ".2.log", in place of the
+// older copy, and the next line starts a new log; so the two files keep the
+// latest lines, and a line costs the same however large the log has grown.
+// Should either name in the temporary folder be anything but this user's
+// own file with no other name (another user may have taken it first), that
+// file goes by the same name into the user's private temporary folder,
+// "<product key>-<uid>". Both the program and leafbinder compile this file,
+// so each writes the log of its own module. Any thread, and any process of
+// the user, may call it at once: each line is appended, and the log moved,
+// under a lock on the file. No state is kept between calls.
 
 #include <QString>
 
@@ -29,7 +33,8 @@ void writeLogSite(const char* source, int line, const char* function);
 void writeLogEntry(const char* source, int line, const char* function);
 
 // The path of the log file of this module in the temporary folder, or an
-// empty text when the module cannot be named.
+// empty text when the module cannot be named or there is no temporary
+// folder.
 QString logFilePath();
 
 // Writes text to an open device as UTF-8; true.

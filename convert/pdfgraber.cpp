@@ -136,7 +136,6 @@ struct PDFGraber::renderState {
     fz_context* ctx() const { return context.get(); }
 
     bool openDocument(const conversion::documentSource& source, const char* password);
-    QString infoTitle();
     bool readPage(int number, displayListOwner& list);
     float drawingScale(int number);
     bool drawPage(fz_display_list* list, fz_matrix ctm, pixmapOwner& pixmap);
@@ -154,13 +153,17 @@ struct PDFGraber::renderState {
     // The last grabbed page's bounds in page space, which already point down
     // and include the page's rotation.
     fz_rect pageBounds = fz_empty_rect;
-    QString title;
+    // The PDF's file name, without its folder: the log names the document by
+    // it, as Text mode's log does, whatever title the document gives itself.
+    QString fileName;
     int pageCount = 0;
     int resolution = 72;
     // The last grabbed page's size at the resolution asked for.
     QSize requestedSize;
     // MuPDF's message when the last grabbed page was damaged.
     QString damage;
+    // Why the last grab wrote no picture of a page it read.
+    QString pictureError;
     std::unique_ptr<QTemporaryDir> pictureFolder;
 };
 
@@ -195,25 +198,6 @@ bool PDFGraber::renderState::openDocument(const conversion::documentSource& sour
     return true;
 }
 
-// The Info dictionary's Title, or an empty text.
-QString PDFGraber::renderState::infoTitle()
-{
-    char buffer[1024] = {};
-    int length = -1;
-    fz_var(length);
-    fz_try(ctx())
-    {
-        length = fz_lookup_metadata(ctx(), document.get(), FZ_META_INFO_TITLE, buffer, sizeof buffer);
-    }
-    fz_catch(ctx())
-    {
-        length = -1;
-    }
-    if (length <= 1)
-        return QString();
-    return QString::fromUtf8(buffer, static_cast<qsizetype>(strnlen(buffer, sizeof buffer - 1)));
-}
-
 // Loads page number (1-based) and records it into list, by the rule that
 // Text mode reads its pages by, so both modes find the same pages damaged.
 // A damaged page keeps what was recorded; false only when the page cannot
@@ -240,8 +224,8 @@ float PDFGraber::renderState::drawingScale(int number)
     requestedSize = sizeOf(box);
     const float scale = rendercap::cappedScale(pageBounds, wanted);
     if (scale < wanted)
-        rendercap::logCapped(kSource, __LINE__, "PDFGraber::grabImage", number, title.toUtf8().constData(), box,
-                             resolution, rendercap::pixmapBox(pageBounds, scale));
+        rendercap::logCapped(kSource, __LINE__, "PDFGraber::grabImage", number, fileName.toUtf8().constData(),
+                             box, resolution, rendercap::pixmapBox(pageBounds, scale));
     return scale;
 }
 
@@ -267,8 +251,9 @@ QString PDFGraber::renderState::drawPicture(int number, fz_display_list* list, c
     if (!saved) {
         // The caller skips the page; a half-written file must not stay behind.
         QFile::remove(path);
+        pictureError = QLatin1String("cannot save ") + path;
         writeLogSite(kSource, __LINE__, "PDFGraber::grabImage");
-        writeLogLine("cannot save %s", path.toUtf8().constData());
+        writeLogLine("%s", pictureError.toUtf8().constData());
         return QString();
     }
     return path;
@@ -314,7 +299,8 @@ bool PDFGraber::renderState::drawPage(fz_display_list* list, fz_matrix ctm, pixm
 void PDFGraber::renderState::reportDamage(int number) const
 {
     writeLogSite(kSource, 240, "PDFGraber::grabImage");
-    writeLogLine("cannot draw page %d in '%s': %s", number, title.toUtf8().constData(), damage.toUtf8().constData());
+    writeLogLine("cannot draw page %d in '%s': %s", number, fileName.toUtf8().constData(),
+                 damage.toUtf8().constData());
 }
 
 // "<folder>/p-<number>.jpg", the folder made on first use; empty (logged)
@@ -330,8 +316,9 @@ QString PDFGraber::renderState::picturePath(int number)
                 pictureFolder.reset();
         }
         if (!pictureFolder) {
+            pictureError = QLatin1String("no folder for page pictures in '") + temp + QLatin1Char('\'');
             writeLogSite(kSource, __LINE__, "PDFGraber::grabImage");
-            writeLogLine("no folder for page pictures in '%s'", temp.toUtf8().constData());
+            writeLogLine("%s", pictureError.toUtf8().constData());
             return QString();
         }
     }
@@ -380,9 +367,7 @@ bool PDFGraber::open(const QString& path, const QString& password)
         return false;
     // The outline is not read: no picture needs it, and a hostile one (nested
     // deeper than the stack reaches) would end the program.
-    s.title = s.infoTitle();
-    if (s.title.isEmpty())
-        s.title = fileNameOf(path);
+    s.fileName = fileNameOf(path);
     s.resolution = 72;
     return true;
 }
@@ -392,6 +377,7 @@ QString PDFGraber::grabImage(int page, int zoom, const QRect* area)
     renderState& s = *m_state;
     s.requestedSize = QSize();
     s.damage.clear();
+    s.pictureError.clear();
     if (!s.document || page < 1 || page > s.pageCount || zoom <= 0)
         return QString();
     s.resolution = resolutionOf(zoom);
@@ -414,7 +400,7 @@ void PDFGraber::close()
     s.pageBounds = fz_empty_rect;
     s.document.reset();
     s.lostContent.forget();
-    s.title.clear();
+    s.fileName.clear();
     s.pageCount = 0;
     s.requestedSize = QSize();
 }
@@ -437,6 +423,11 @@ QSize PDFGraber::requestedSize() const
 QString PDFGraber::damage() const
 {
     return m_state->damage;
+}
+
+QString PDFGraber::pictureError() const
+{
+    return m_state->pictureError;
 }
 
 QSize PDFGraber::pictureSize(int zoom, const QRect* area) const

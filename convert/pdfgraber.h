@@ -70,6 +70,10 @@ public:
     // MuPDF's message when the last grabbed page was damaged or could not be
     // loaded; empty when it was read whole.
     QString damage() const;
+    // Why the last grab wrote no picture of a page it could read: there is
+    // no temporary folder for the pictures, or the picture could not be
+    // saved there (both logged). Empty otherwise. Not the page's fault.
+    QString pictureError() const;
     // The size of the picture the last grabbed page gives at zoom with area,
     // as grabImage would write it; empty when no page was grabbed.
     QSize pictureSize(int zoom, const QRect* area) const;

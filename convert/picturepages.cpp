@@ -35,6 +35,14 @@ bool VuConsoleThread::convertPicturePages(const QString& pdfPath, const QString&
         if (isNeedCancel())
             break;
         const QString picturePath = graber.grabImage(pages[i], m_zoom, &m_area);
+        // No page is to blame when the temporary folder takes no picture:
+        // the task fails for that reason instead.
+        if (!graber.pictureError().isEmpty()) {
+            writeLogSite(kSource, __LINE__, kFunction);
+            writeLogLine("cannot write the page pictures of %s: %s", pdfPath.toUtf8().constData(),
+                         graber.pictureError().toUtf8().constData());
+            return false;
+        }
         // The grabber logged a damaged page; the row names it with the rest.
         if (picturePath.isEmpty() || !graber.damage().isEmpty())
             m_unreadPages.insert(pages[i]);

@@ -39,12 +39,12 @@ float cappedScale(fz_rect bounds, float scale, float degrees)
     return low > 0 && fits(pixmapBox(bounds, low, degrees)) ? low : 0;
 }
 
-void logCapped(const char* source, int line, const char* function, int page, const char* title,
+void logCapped(const char* source, int line, const char* function, int page, const char* fileName,
                fz_irect wanted, int dpi, fz_irect drawn)
 {
     writeLogSite(source, line, function);
     writeLogLine("page %d of '%s' is %d x %d pixels at %d dpi, more than %lld pixels or %d a side; drawn at %d x %d",
-                 page, title, wanted.x1 - wanted.x0, wanted.y1 - wanted.y0, dpi, kMaxPixels, kMaxSide,
+                 page, fileName, wanted.x1 - wanted.x0, wanted.y1 - wanted.y0, dpi, kMaxPixels, kMaxSide,
                  drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
 }
 

@@ -38,9 +38,10 @@ bool fits(fz_irect box);
 // the smallest scale fits.
 float cappedScale(fz_rect bounds, float scale, float degrees = 0);
 
-// Logs that page (of the document called title) would have been the box
-// wanted at dpi dots per inch and was drawn as the box drawn instead.
-void logCapped(const char* source, int line, const char* function, int page, const char* title,
+// Logs that page (of the PDF file named fileName, without its folder) would
+// have been the box wanted at dpi dots per inch and was drawn as the box
+// drawn instead.
+void logCapped(const char* source, int line, const char* function, int page, const char* fileName,
                fz_irect wanted, int dpi, fz_irect drawn);
 
 } // namespace rendercap

@@ -97,8 +97,9 @@ protected:
     void run() override;
 
     // Picture mode: one picture page per entry of pages, in order, until a
-    // stop. False (logged) when the PDF does not open with the password or
-    // not one page could be made; the book must then not be finished.
+    // stop. False (logged) when the PDF does not open with the password, a
+    // page picture cannot be written in the temporary folder, or not one
+    // page could be made; the book must then not be finished.
     bool convertPicturePages(const QString& pdfPath, const QString& password, const std::vector<int>& pages);
 
 private:

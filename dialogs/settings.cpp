@@ -2,6 +2,7 @@
 #include "ui_settings.h"
 
 #include "dialogs/dialogprefs.h"
+#include "platform/os/tempfolder.h"
 #include "platform/vuframe0/vuapplication.h"
 #include "platform/vuframe0/vumainwindow.h"
 #include "platform/vuframe0/vumessagebox.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -77,7 +77,7 @@ Settings::~Settings() = default;
 
 QString Settings::defaultTemporaryDir()
 {
-    const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    const QString temp = systemTempFolder();
     return QDir::toNativeSeparators(temp + QLatin1Char('/') + VuPref::company_root_key() + QLatin1Char('/')
                                     + VuPref::product_key());
 }

@@ -133,8 +133,18 @@ bool openDocument(pdfapp_t* app, const std::shared_ptr<const RegularFile>& file)
     return doc != nullptr;
 }
 
-// The file name of the path (after its last "\", then after its last "/"),
-// or the document's Info Title when it has one.
+// The file name of the path: after its last "\", then after its last "/".
+QByteArray fileNameOf(const char* filename)
+{
+    const char* name = filename ? filename : "";
+    if (const char* backslash = std::strrchr(name, '\\'))
+        name = backslash + 1;
+    if (const char* slash = std::strrchr(name, '/'))
+        name = slash + 1;
+    return QByteArray(name);
+}
+
+// The document's Info Title when it has one, else the file name.
 QByteArray documentTitle(pdfapp_t* app, const char* filename)
 {
     char info[1024] = {};
@@ -150,12 +160,7 @@ QByteArray documentTitle(pdfapp_t* app, const char* filename)
     }
     if (length > 1 && info[0] != '\0')
         return QByteArray(info, static_cast<qsizetype>(strnlen(info, sizeof info - 1)));
-    const char* name = filename ? filename : "";
-    if (const char* backslash = std::strrchr(name, '\\'))
-        name = backslash + 1;
-    if (const char* slash = std::strrchr(name, '/'))
-        name = slash + 1;
-    return QByteArray(name);
+    return fileNameOf(filename);
 }
 
 int countPages(pdfapp_t* app)
@@ -179,6 +184,7 @@ int countPages(pdfapp_t* app)
 bool finishOpen(pdfapp_t* app, const char* filename)
 {
     app->doctitle = documentTitle(app, filename);
+    app->docfile = fileNameOf(filename);
     const int count = countPages(app);
     if (count < 0)
         return false;
@@ -231,7 +237,7 @@ void reportDrawError(pdfapp_t* app)
 {
     char message[1024];
     std::snprintf(message, sizeof message, "cannot draw page %d in '%s'", app->pageno,
-                  app->doctitle.constData());
+                  app->docfile.constData());
     winerror(app, message);
 }
 
@@ -268,7 +274,7 @@ bool recordPage(pdfapp_t* app)
         reportDrawError(app);
     } else if (cookie.errors > 0) {
         writeLogSite(kSource, __LINE__, "pdfapp_showpage");
-        writeLogLine("%d errors in page %d of '%s'", cookie.errors, app->pageno, app->doctitle.constData());
+        writeLogLine("%d errors in page %d of '%s'", cookie.errors, app->pageno, app->docfile.constData());
     }
     return list != nullptr;
 }
@@ -353,7 +359,7 @@ float drawingScale(const pdfapp_t* app, int* resolution)
         return wanted;
     const int whole = static_cast<int>(capped * 72.0f);
     const float scale = whole >= kMinResolution ? static_cast<float>(whole) / 72.0f : capped;
-    rendercap::logCapped(kSource, __LINE__, "pdfapp_showpage", app->pageno, app->doctitle.constData(),
+    rendercap::logCapped(kSource, __LINE__, "pdfapp_showpage", app->pageno, app->docfile.constData(),
                          rendercap::pixmapBox(bounds, wanted, turn), *resolution,
                          rendercap::pixmapBox(bounds, scale, turn));
     *resolution = std::max(kMinResolution, whole);

@@ -30,6 +30,9 @@ struct pdfapp_t {
     fz_context* ctx = nullptr;
     // The file name of the path, or the document's Info Title; UTF-8.
     QByteArray doctitle;
+    // The file name of the path, UTF-8: the log names the document by it,
+    // as it does in both modes of the conversion, whatever the title says.
+    QByteArray docfile;
     fz_document* doc = nullptr;
     int pagecount = 0;
 

@@ -3,11 +3,17 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Another writer may move the file away before the lock is had; giving up
+// after a few tries only ever costs a line.
+constexpr int kOpenTries = 8;
 
 // Another user may have put anything at a name in a shared folder.
 bool isOwnSingleFile(int descriptor)
@@ -17,18 +23,21 @@ bool isOwnSingleFile(int descriptor)
         && status.st_nlink == 1;
 }
 
-bool writeAll(int descriptor, const QByteArray& bytes)
+void lockExclusive(int descriptor)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(descriptor, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += put;
-    }
-    return true;
+    int result;
+    do
+        result = ::flock(descriptor, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+}
+
+// True when path still leads to the open file.
+bool namesFile(const QByteArray& path, int descriptor)
+{
+    struct stat named;
+    struct stat open;
+    return ::lstat(path.constData(), &named) == 0 && ::fstat(descriptor, &open) == 0
+        && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 } // namespace
@@ -36,29 +45,31 @@ bool writeAll(int descriptor, const QByteArray& bytes)
 int openAppendNoFollow(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
-    // Non-blocking: opening a pipe must never wait for its other end.
-    const int descriptor =
-        ::open(native.constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (descriptor < 0)
-        return -1;
-    if (!isOwnSingleFile(descriptor)) {
+    for (int tries = 0; tries < kOpenTries; ++tries) {
+        // Non-blocking: opening a pipe must never wait for its other end.
+        const int descriptor =
+            ::open(native.constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (descriptor < 0)
+            return -1;
+        if (!isOwnSingleFile(descriptor)) {
+            ::close(descriptor);
+            return -1;
+        }
+        // A file system that takes no locks still gets the lines, unordered.
+        lockExclusive(descriptor);
+        if (namesFile(native, descriptor))
+            return descriptor;
         ::close(descriptor);
-        return -1;
     }
-    return descriptor;
+    return -1;
 }
 
-bool replaceNoFollow(const QString& path, const QByteArray& bytes)
+bool moveNoFollow(const QString& from, const QString& to)
 {
-    const QByteArray native = QFile::encodeName(path);
-    ::unlink(native.constData());
-    // Only a file made here and now: whatever took the name in between,
-    // a hard link to another file included, is never truncated.
-    const int descriptor =
-        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor < 0)
-        return false;
-    const bool written = writeAll(descriptor, bytes);
-    ::close(descriptor);
-    return written;
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool emptyFile(int descriptor)
+{
+    return ::ftruncate(descriptor, 0) == 0;
 }

@@ -1,7 +1,6 @@
 #ifndef APPENDFILE_H
 #define APPENDFILE_H
 
-#include <QByteArray>
 #include <QString>
 
 // Files in a folder that others may write to, such as the shared temporary
@@ -11,13 +10,20 @@
 // without following it and without waiting for a reader.
 
 // Opens the file for reading and appending, creating it private to the user
-// when missing. Returns a descriptor or -1.
+// when missing, and locks it against every other such opening, in this
+// process or another, until the descriptor is closed. The file returned is
+// still the one at path once the lock is held: one moved away by another
+// writer meanwhile is let go and the name opened again. Returns a
+// descriptor or -1.
 int openAppendNoFollow(const QString& path);
 
-// Makes the file at path hold exactly bytes: what was there is removed first
-// (only that name: another name of the same file keeps its content), and a
-// new file is then made private to the user. False when anything stays in
-// the way or the bytes could not be written.
-bool replaceNoFollow(const QString& path, const QByteArray& bytes);
+// Gives the file at from the name to, in place of whatever had that name
+// (only that name goes: another name of a file replaced keeps its content).
+// Neither name is followed if it is a symbolic link. False when the file
+// cannot be moved there.
+bool moveNoFollow(const QString& from, const QString& to);
+
+// Cuts the open file to nothing. False on failure.
+bool emptyFile(int descriptor);
 
 #endif

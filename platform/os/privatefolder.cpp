@@ -1,6 +1,7 @@
 #include "platform/os/privatefolder.h"
 
-#include <QDir>
+#include "platform/os/tempfolder.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -9,9 +10,8 @@
 
 QString userTempFolderPath(const QString& key)
 {
-    // QDir::tempPath() is empty when TMPDIR names no existing folder; the
-    // name would then be made in the root folder.
-    const QString systemTemp = QDir::tempPath();
+    // Never a name in the root folder when there is no temporary folder.
+    const QString systemTemp = systemTempFolder();
     if (systemTemp.isEmpty())
         return QString();
     return systemTemp + QLatin1Char('/') + key + QLatin1Char('-') + QString::number(::getuid());

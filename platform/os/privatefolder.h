@@ -12,8 +12,8 @@
 inline constexpr char kProductKey[] = "quireflow";
 
 // "<system temporary folder>/<key>-<uid>": the name of this user's private
-// folder in the temporary folder (QDir::tempPath(), which honours TMPDIR).
-// Nothing is made. Empty when the temporary folder does not exist.
+// folder in the temporary folder (systemTempFolder(): TMPDIR when it can be
+// used, else /tmp). Nothing is made. Empty when there is no temporary folder.
 QString userTempFolderPath(const QString& key);
 
 // True when path is a real folder (not a symbolic link) owned by this user

@@ -40,10 +40,10 @@ public:
     void setPageParseFunc(pageParseFunc func);
 
     // Where page pictures are written while their page is being delivered.
-    // Empty (the default): a private folder (mode 0700) made under
-    // QDir::tempPath() for each parse and removed after it. A folder given
-    // here is made when missing and never removed; only the parser's own
-    // files in it are.
+    // Empty (the default): a private folder (mode 0700) made in the
+    // system's temporary folder (tempfolder.h) for each parse and removed
+    // after it. A folder given here is made when missing and never removed;
+    // only the parser's own files in it are.
     void setPictureFolder(const QString& folder);
     QString pictureFolder() const;
 

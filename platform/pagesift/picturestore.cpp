@@ -1,5 +1,7 @@
 #include "picturestore.h"
 
+#include "platform/os/tempfolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +13,10 @@ namespace conversion {
 pictureStore::pictureStore(const QString& folder)
 {
     if (folder.isEmpty()) {
-        m_private = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pagesift-XXXXXX"));
+        const QString temp = systemTempFolder();
+        if (temp.isEmpty())
+            return;
+        m_private = std::make_unique<QTemporaryDir>(temp + QStringLiteral("/pagesift-XXXXXX"));
         if (m_private->isValid())
             m_folder = m_private->path();
         return;

@@ -9,7 +9,7 @@ class QWidget;
 namespace Vu {
 
 // A private folder of this user under the system's temporary folder
-// (QDir::tempPath(), which honours TMPDIR), made with mode 0700 on first
+// (TMPDIR when it can be used, else /tmp), made with mode 0700 on first
 // use: "<tmp>/<product_key>-<uid>". Should that name be taken by anything
 // but a folder of this user (another user's folder, a symbolic link), a
 // fresh private folder with a random suffix is made instead and used for the

@@ -5,7 +5,7 @@
 #include "ZipException.h"
 #include "zipos_stat.h"
 
-#include <QDir>
+#include "platform/os/tempfolder.h"
 
 #include <cerrno>
 #include <climits>
@@ -231,7 +231,7 @@ bool getCurrentDirectory(QString& directory)
 
 QString getSystemTempFolder()
 {
-    return QDir::tempPath();
+    return systemTempFolder();
 }
 
 QString getTemporaryFileName(const QString& folder, quint64 neededBytes)

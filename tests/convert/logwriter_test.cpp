@@ -1,5 +1,5 @@
 // The log writer: where the log goes, the line format, the 1023-byte cut and
-// the copy made once the log reaches 8192 bytes.
+// the copy the log becomes once it reaches 8192 bytes.
 #include "convert/logwriter.h"
 #include "platform/vuframe0/vupaths.h"
 #include "testfiles.h"
@@ -99,7 +99,7 @@ TEST_F(LogWriter, LongTextIsCutTo1023BytesWithoutSplittingACharacter)
     EXPECT_EQ(log(), QByteArray(1022, 'b') + '\n');
 }
 
-TEST_F(LogWriter, ReachingTheThresholdRefreshesTheCopyAndKeepsTheLog)
+TEST_F(LogWriter, ALogThatReachesTheThresholdBecomesTheCopyAndANewLogStarts)
 {
     ASSERT_TRUE(testfiles::writeAll(logPath(), QByteArray(8180, 'x')));
     writeLogLine("%s", "short");   // 8186 bytes: still below
@@ -107,12 +107,28 @@ TEST_F(LogWriter, ReachingTheThresholdRefreshesTheCopyAndKeepsTheLog)
 
     ASSERT_TRUE(testfiles::writeAll(logPath(), QByteArray(8191, 'x')));
     writeLogLine("%s", "123456789");   // ten bytes with the line end
-    EXPECT_EQ(QFileInfo(logPath()).size(), 8201);
-    EXPECT_EQ(testfiles::readAll(copyPath()), log());
+    const QByteArray reached = QByteArray(8191, 'x') + "123456789\n";
+    EXPECT_EQ(testfiles::readAll(copyPath()), reached);
 
     writeLogLine("%s", "again");
-    EXPECT_EQ(QFileInfo(logPath()).size(), 8207) << "the log is never shortened";
-    EXPECT_EQ(testfiles::readAll(copyPath()), log()) << "every further line makes the copy again";
+    EXPECT_EQ(log(), QByteArray("again\n"));
+    EXPECT_EQ(testfiles::readAll(copyPath()), reached) << "no line copies the log again";
+}
+
+TEST_F(LogWriter, TwoThreadsWritingAtOnceKeepWholeLinesAndAWholeCopy)
+{
+    const auto writeLines = [] {
+        for (int i = 0; i < 500; ++i)
+            writeLogLine("line %03d of a thread writing its share", i);
+    };
+    std::thread other(writeLines);
+    writeLines();
+    other.join();
+    const QByteArray copy = testfiles::readAll(copyPath());
+    EXPECT_GE(copy.size(), 8192) << "the copy is a whole log, never the start of a new one";
+    EXPECT_LT(log().size(), 8192);
+    const QRegularExpression line(QStringLiteral("^(line \\d{3} of a thread writing its share\n)+$"));
+    EXPECT_TRUE(line.match(QString::fromUtf8(copy + log())).hasMatch());
 }
 
 TEST_F(LogWriter, ASymbolicLinkAtTheLogPathIsNotFollowed)
@@ -156,10 +172,10 @@ TEST_F(LogWriter, ANameTakenInTheTemporaryFolderSendsTheLogToThePrivateFolder)
     EXPECT_EQ(testfiles::readAll(privateLogPath()), QByteArray("kept\n"));
     EXPECT_EQ(testfiles::readAll(theirs), QByteArray("untouched"));
 
-    // Its copy is made beside it.
+    // It becomes its copy beside it.
     ASSERT_TRUE(testfiles::writeAll(privateLogPath(), QByteArray(8191, 'x')));
     writeLogLine("%s", "123456789");
-    EXPECT_EQ(testfiles::readAll(copyOf(privateLogPath())), testfiles::readAll(privateLogPath()));
+    EXPECT_EQ(testfiles::readAll(copyOf(privateLogPath())), QByteArray(8191, 'x') + "123456789\n");
 }
 
 TEST_F(LogWriter, AFileWithAnotherNameIsNeverWrittenThroughTheLogsNames)
@@ -177,7 +193,7 @@ TEST_F(LogWriter, AFileWithAnotherNameIsNeverWrittenThroughTheLogsNames)
     ASSERT_EQ(::link(QFile::encodeName(notes).constData(), QFile::encodeName(copyPath()).constData()), 0);
     writeLogLine("%s", "123456789");
     EXPECT_EQ(testfiles::readAll(notes), QByteArray("my notes"));
-    EXPECT_EQ(testfiles::readAll(copyPath()), log());
+    EXPECT_EQ(testfiles::readAll(copyPath()), QByteArray(8191, 'x') + "123456789\n");
 }
 
 // A task learns why it failed from the last message its own thread wrote,

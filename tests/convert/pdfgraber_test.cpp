@@ -290,7 +290,7 @@ TEST_F(PdfGraber, ContentErrorIsLoggedAndThePageKept)
     EXPECT_TRUE(lines[0].startsWith(".\\PDFGraber(240): in PDFGraber::grabImage : ")) << lines[0].constData();
     EXPECT_TRUE(lines[1].startsWith("cannot draw page 1 in 'broken.pdf': ")) << lines[1].constData();
 
-    // The document's own title names it, when it has one.
+    // The file names it, as in Text mode, whatever title the document has.
     testpdf::DocSpec titled;
     titled.pages << page << page;
     titled.title = QStringLiteral("Caf\u00e9 Notes");
@@ -299,7 +299,7 @@ TEST_F(PdfGraber, ContentErrorIsLoggedAndThePageKept)
     EXPECT_FALSE(graber.grabImage(2, 100, nullptr).isEmpty());
     lines = log().mid(logSize).split('\n');
     ASSERT_GE(lines.size(), 2);
-    EXPECT_TRUE(lines[1].startsWith("cannot draw page 2 in 'Caf\xc3\xa9 Notes': ")) << lines[1].constData();
+    EXPECT_TRUE(lines[1].startsWith("cannot draw page 2 in 'titled.pdf': ")) << lines[1].constData();
 
     // A sound page logs nothing.
     ASSERT_TRUE(graber.open(letterPdf(1), QString()));
@@ -465,7 +465,7 @@ TEST_F(PdfGraber, PictureThatCannotBeSavedIsReportedAsMissing)
     EXPECT_TRUE(QFileInfo::exists(first));
 }
 
-TEST_F(PdfGraber, NoTemporaryFolderMeansNoPicture)
+TEST_F(PdfGraber, AMissingTemporaryFolderGivesWayToTheSystemsOwn)
 {
     PDFGraber graber;
     ASSERT_TRUE(graber.open(letterPdf(1), QString()));
@@ -473,9 +473,9 @@ TEST_F(PdfGraber, NoTemporaryFolderMeansNoPicture)
     qputenv("TMPDIR", m_dir.filePath(QStringLiteral("no/such/folder")).toLocal8Bit());
     const QString path = graber.grabImage(1, 100, nullptr);
     qputenv("TMPDIR", oldTmp);
-    EXPECT_TRUE(path.isEmpty()) << path.toStdString();
-    // Once there is a temporary folder again, pictures are written.
-    EXPECT_FALSE(graber.grabImage(1, 100, nullptr).isEmpty());
+    EXPECT_TRUE(path.startsWith(QDir(QStringLiteral("/tmp")).canonicalPath() + QLatin1Char('/')))
+        << path.toStdString();
+    EXPECT_TRUE(graber.pictureError().isEmpty());
 }
 
 TEST_F(PdfGraber, GrabbersKeepTheirPicturesApart)

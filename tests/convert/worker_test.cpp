@@ -10,6 +10,7 @@
 #include "convert/outputname.h"
 #include "pdfdamage.h"
 #include "pdfmaker.h"
+#include "platform/vuframe0/vupaths.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -505,6 +506,36 @@ TEST_F(WorkerTask, NoPagesAtAllFailsRatherThanMakingAnEmptyBook)
     ASSERT_TRUE(outcome.completed);
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(leftovers(), QStringList());
+}
+
+// TMPDIR may name a folder that is gone: the system's own temporary folder
+// takes the pictures then, and no page is blamed.
+TEST_F(WorkerTask, AMissingTemporaryFolderGivesWayToTheSystemsInBothModes)
+{
+    const QString pdf = makePdf(QStringLiteral("tmpless.pdf"), numberedDoc(2));
+    qputenv("TMPDIR", (folder() + QStringLiteral("gone")).toUtf8());
+    for (const int zoom : {0, kPictureZoom100}) {
+        SCOPED_TRACE(zoom == 0 ? "Text mode" : "Picture mode");
+        const Damage found = runDamaged(taskFor(pdf, 2, zoom));
+        EXPECT_TRUE(found.succeeded);
+        EXPECT_EQ(found.unread, std::vector<int>());
+    }
+}
+
+// Pictures the temporary folder stops taking fail the task for that reason;
+// no page is blamed for them.
+TEST_F(WorkerTask, ATemporaryFolderThatTakesNoPictureFailsTheTaskNotItsPages)
+{
+    const Task task = taskFor(makePdf(QStringLiteral("full.pdf"), numberedDoc(2)), 2, kPictureZoom100);
+    std::vector<int> unread = {0};
+    const QString pictures = Vu::tempPath();
+    const Outcome outcome = runTask(
+        &m_row, task, {}, [&](VuConsoleThread& worker) { unread = worker.unreadPages(); },
+        [&](VuConsoleThread& worker) { worker.setPageHook([&] { QDir(pictures).removeRecursively(); }); });
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_EQ(unread, std::vector<int>());
+    EXPECT_TRUE(log().contains(QStringLiteral("cannot write the page pictures of ") + task.pdfPath))
+        << log().toStdString();
 }
 
 TEST_F(WorkerTask, TextModeLogsEachPageItCannotReadWhole)

@@ -89,13 +89,17 @@ TEST_F(TempFolder, PlantedFileIsNotUsed)
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
-TEST_F(TempFolder, MissingSystemFolderGivesNoFolder)
+TEST_F(TempFolder, AMissingOrUnwritableSystemFolderGivesWayToTmp)
 {
     // Never a folder made elsewhere (the root folder) in its place.
-    qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("no/such/folder"))));
-    EXPECT_TRUE(Vu::tempPath().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(QLatin1Char('/') + VuPref::product_key() + QLatin1Char('-')
-                                   + QString::number(::getuid())));
+    const QString own = QLatin1Char('/') + VuPref::product_key() + QLatin1Char('-') + QString::number(::getuid());
+    const QString tmp = QDir(QStringLiteral("/tmp")).canonicalPath();
+    ASSERT_TRUE(testfiles::writeAll(m_dir.filePath(QStringLiteral("file")), "x"));
+    for (const QString& name : {QStringLiteral("no/such/folder"), QStringLiteral("file")}) {
+        qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(name)));
+        EXPECT_TRUE(Vu::tempPath().startsWith(tmp + own)) << Vu::tempPath().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(own));
 }
 
 TEST(FolderName, ValidNames)
