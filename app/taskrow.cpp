@@ -82,23 +82,6 @@ QList<int> pagesOf(const QVariant& data)
     return pages;
 }
 
-// Rising pages written as a page list is: runs as ranges ("5,28,30-31").
-QString pageRuns(const QList<int>& pages)
-{
-    QStringList runs;
-    for (qsizetype first = 0; first < pages.size();) {
-        qsizetype last = first;
-        while (last + 1 < pages.size() && pages[last + 1] == pages[last] + 1)
-            ++last;
-        QString run = QString::number(pages[first]);
-        if (last > first)
-            run += QLatin1Char('-') + QString::number(pages[last]);
-        runs << run;
-        first = last + 1;
-    }
-    return runs.join(QLatin1Char(','));
-}
-
 // A value the row's book is made from. A different one means the book no
 // longer matches the row, which then goes in with the next "Convert" without
 // the question about converted rows; the link to its book stays, as the
@@ -151,7 +134,7 @@ QString statusTip(const QModelIndex& cell)
     if (status != StatusIncomplete)
         return QString();
     return QCoreApplication::translate("TaskRow", "Pages that could not be read: %1")
-        .arg(pageRuns(pagesOf(cell.data(RoleUnreadPages))));
+        .arg(utils::pageRunsText(pagesOf(cell.data(RoleUnreadPages))));
 }
 
 QString reason(const QTreeWidgetItem* row)

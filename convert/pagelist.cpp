@@ -125,4 +125,20 @@ bool pageTextToList(const QString& text, int pageCount, QStringList* out)
     return true;
 }
 
+QString pageRunsText(const QList<int>& pages)
+{
+    QStringList runs;
+    for (qsizetype first = 0; first < pages.size();) {
+        qsizetype last = first;
+        while (last + 1 < pages.size() && pages[last + 1] == pages[last] + 1)
+            ++last;
+        QString run = QString::number(pages[first]);
+        if (last > first)
+            run += QLatin1Char('-') + QString::number(pages[last]);
+        runs << run;
+        first = last + 1;
+    }
+    return runs.join(QLatin1Char(','));
+}
+
 } // namespace utils

@@ -37,6 +37,10 @@ bool isPageTextValid(const QString& text, int pageCount, bool strictOrder);
 // nor single page numbers are checked here; isPageTextValid does that.
 bool pageTextToList(const QString& text, int pageCount, QStringList* out);
 
+// Rising pages written as a page list is, with runs as ranges
+// ("5,28,30-31"); the empty text for none.
+QString pageRunsText(const QList<int>& pages);
+
 } // namespace utils
 
 #endif

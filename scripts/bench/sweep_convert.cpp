@@ -14,6 +14,7 @@
 // process's peak resident memory. The exit status is 0 whatever the result:
 // this is a measuring tool, and sweep.sh tells timeouts and crashes apart.
 #include "benchsupport.h"
+#include "convert/pagelist.h"
 #include "convert/pdfgraber.h"
 #include "convert/vuconsolethread.h"
 
@@ -27,23 +28,6 @@
 namespace {
 
 constexpr int kDefaultPictureZoom = 100;
-
-// Rising pages as the row's tooltip writes them: runs as ranges.
-QString pageRuns(const std::vector<int>& pages)
-{
-    QStringList runs;
-    for (size_t first = 0; first < pages.size();) {
-        size_t last = first;
-        while (last + 1 < pages.size() && pages[last + 1] == pages[last] + 1)
-            ++last;
-        QString run = QString::number(pages[first]);
-        if (last > first)
-            run += QLatin1Char('-') + QString::number(pages[last]);
-        runs << run;
-        first = last + 1;
-    }
-    return runs.isEmpty() ? QStringLiteral("-") : runs.join(QLatin1Char(','));
-}
 
 struct outcome {
     bool succeeded = false;
@@ -68,8 +52,11 @@ outcome convert(const QString& pdf, int pageCount, int zoom, const QString& fold
     worker.wait();
     result.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     // The window names unread pages only on a book that was made.
-    if (result.succeeded)
-        result.unreadable = pageRuns(worker.unreadPages());
+    if (result.succeeded) {
+        const std::vector<int> unread = worker.unreadPages();
+        const QString runs = utils::pageRunsText(QList<int>(unread.begin(), unread.end()));
+        result.unreadable = runs.isEmpty() ? QStringLiteral("-") : runs;
+    }
     return result;
 }
 
