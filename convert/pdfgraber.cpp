@@ -9,6 +9,8 @@
 #include "platform/pagesift/fitzcontext.h"
 #include "platform/pagesift/lostcontent.h"
 #include "platform/pagesift/pagereading.h"
+#include "platform/pagesift/pagetree.h"
+#include "platform/pagesift/readingstop.h"
 #include "platform/vuframe0/vupaths.h"
 
 #include <QFile>
@@ -145,6 +147,8 @@ struct PDFGraber::renderState {
     QSize pageSize() const { return sizeOf(rendercap::pixmapBox(pageBounds, 1.0f)); }
     QString picturePath(int number);
     void reportDamage(int number) const;
+    bool stopped() const { return stop && stop->stopped(); }
+    fz_cookie* cookie() const { return stop ? stop->cookie() : nullptr; }
 
     // Declared first, so the objects below are dropped while it still exists.
     conversion::fitzContext context;
@@ -156,12 +160,15 @@ struct PDFGraber::renderState {
     fz_rect pageBounds = fz_empty_rect;
     QString title;
     int pageCount = 0;
+    // The number the page tree names, which may be more than it holds.
+    long long claimedPages = 0;
     int resolution = 72;
     // The last grabbed page's size at the resolution asked for.
     QSize requestedSize;
     // MuPDF's message when the last grabbed page was damaged.
     QString damage;
     std::unique_ptr<QTemporaryDir> pictureFolder;
+    conversion::readingStop* stop = nullptr;
 };
 
 // The document when it opens and the password (if it needs one) opens it,
@@ -169,29 +176,28 @@ struct PDFGraber::renderState {
 bool PDFGraber::renderState::openDocument(const conversion::documentSource& source, const char* password)
 {
     fz_document* doc = nullptr;
-    int count = 0;
     bool ok = true;
     fz_var(doc);
-    fz_var(count);
     fz_var(ok);
     fz_try(ctx())
     {
-        doc = source.open(ctx());
+        doc = source.open(ctx(), stop);
         if (fz_needs_password(ctx(), doc))
             ok = fz_authenticate_password(ctx(), doc, password) != 0;
-        if (ok)
-            count = fz_count_pages(ctx(), doc);
     }
     fz_catch(ctx())
     {
         ok = false;
     }
-    if (!ok) {
+    const conversion::pageTreeCount count =
+        ok ? conversion::countPageTree(ctx(), doc) : conversion::pageTreeCount();
+    if (!ok || count.pages < 0) {
         fz_drop_document(ctx(), doc);
         return false;
     }
     document.reset(doc);
-    pageCount = count;
+    pageCount = count.pages;
+    claimedPages = count.claimed;
     return true;
 }
 
@@ -224,7 +230,12 @@ bool PDFGraber::renderState::readPage(int number, displayListOwner& list)
     listTarget target(list);
     const conversion::pageReading reading =
         conversion::readPage(ctx(), document.get(), number - 1, conversion::pageParts::withAnnotations, target,
-                             lostContent);
+                             lostContent, stop);
+    if (reading.stopped) {
+        damage.clear();
+        pageBounds = fz_empty_rect;
+        return false;
+    }
     damage = reading.loaded ? reading.damage : reading.error;
     pageBounds = list ? fz_bound_display_list(ctx(), list.get()) : fz_empty_rect;
     return reading.loaded;
@@ -293,7 +304,7 @@ bool PDFGraber::renderState::drawPage(fz_display_list* list, fz_matrix ctm, pixm
         pixmap.reset(fz_new_pixmap_with_bbox(ctx(), fz_device_bgr(ctx()), box, nullptr, 1));
         fz_clear_pixmap_with_value(ctx(), pixmap.get(), 255);
         device = fz_new_draw_device(ctx(), fz_identity, pixmap.get());
-        fz_run_display_list(ctx(), list, device, ctm, fz_infinite_rect, nullptr);
+        fz_run_display_list(ctx(), list, device, ctm, fz_infinite_rect, cookie());
         fz_close_device(ctx(), device);
     }
     fz_always(ctx())
@@ -304,6 +315,8 @@ bool PDFGraber::renderState::drawPage(fz_display_list* list, fz_matrix ctm, pixm
     {
         failed = true;
     }
+    if (stopped())
+        return false;
     if (damage.isEmpty() && failed)
         damage = QStringLiteral("the page could not be drawn");
     return static_cast<bool>(pixmap);
@@ -383,6 +396,12 @@ bool PDFGraber::open(const QString& path, const QString& password)
     s.title = s.infoTitle();
     if (s.title.isEmpty())
         s.title = fileNameOf(path);
+    if (s.claimedPages > s.pageCount) {
+        // Once, as a range: a page tree can name billions of pages.
+        writeLogSite(kSource, __LINE__, "PDFGraber::open");
+        writeLogLine("the page tree of '%s' names %lld pages and holds %d: pages %d-%lld are missing",
+                     s.title.toUtf8().constData(), s.claimedPages, s.pageCount, s.pageCount + 1, s.claimedPages);
+    }
     s.resolution = 72;
     return true;
 }
@@ -399,7 +418,8 @@ QString PDFGraber::grabImage(int page, int zoom, const QRect* area)
         return QString();
     displayListOwner list(s.ctx());
     if (!s.readPage(page, list)) {
-        s.reportDamage(page);
+        if (!s.stopped())
+            s.reportDamage(page);
         return QString();
     }
     const QString picture = s.drawPicture(page, list.get(), area);
@@ -416,7 +436,13 @@ void PDFGraber::close()
     s.lostContent.forget();
     s.title.clear();
     s.pageCount = 0;
+    s.claimedPages = 0;
     s.requestedSize = QSize();
+}
+
+void PDFGraber::setStop(conversion::readingStop* stop)
+{
+    m_state->stop = stop;
 }
 
 bool PDFGraber::isOpen() const

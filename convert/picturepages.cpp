@@ -24,7 +24,10 @@ bool VuConsoleThread::convertPicturePages(const QString& pdfPath, const QString&
                                           const std::vector<int>& pages)
 {
     PDFGraber graber;
+    graber.setStop(&m_readingStop);
     if (!graber.open(pdfPath, password)) {
+        if (isNeedCancel())
+            return false;
         writeLogSite(kSource, __LINE__, kFunction);
         writeLogLine("cannot open %s (not a PDF, or the password does not open it)", pdfPath.toUtf8().constData());
         return false;
@@ -35,6 +38,9 @@ bool VuConsoleThread::convertPicturePages(const QString& pdfPath, const QString&
         if (isNeedCancel())
             break;
         const QString picturePath = graber.grabImage(pages[i], m_zoom, &m_area);
+        // A stop ends the page part way: it is neither added nor reported.
+        if (isNeedCancel())
+            break;
         // The grabber logged a damaged page; the row names it with the rest.
         if (picturePath.isEmpty() || !graber.damage().isEmpty())
             m_unreadPages.insert(pages[i]);

@@ -2,6 +2,7 @@
 #define VUCONSOLETHREAD_H
 
 #include "platform/pagesift/pdfparseprogress.h"
+#include "platform/pagesift/readingstop.h"
 
 #include <QRect>
 #include <QString>
@@ -121,6 +122,9 @@ protected:
     std::function<void()> m_pageHook;           // tests only; see setPageHook
     std::function<void()> m_bookHook;           // tests only; see setBookHook
     std::set<int> m_unreadPages;                // written by the worker thread only
+    // Ends Picture mode's MuPDF reading part way on a stop; Text mode's
+    // readings hear the cancel flag through the parser.
+    conversion::readingStop m_readingStop;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "convert/logwriter.h"
 #include "convert/rendercap.h"
 #include "platform/pagesift/documentsource.h"
+#include "platform/pagesift/pagetree.h"
 
 #include <QGuiApplication>
 #include <QString>
@@ -158,19 +159,11 @@ QByteArray documentTitle(pdfapp_t* app, const char* filename)
     return QByteArray(name);
 }
 
+// The pages the page tree holds, not the number it claims, which sizes the
+// task list's page lists.
 int countPages(pdfapp_t* app)
 {
-    int count = -1;
-    fz_var(count);
-    fz_try(app->ctx)
-    {
-        count = fz_count_pages(app->ctx, app->doc);
-    }
-    fz_catch(app->ctx)
-    {
-        count = -1;
-    }
-    return count;
+    return conversion::countPageTree(app->ctx, app->doc).pages;
 }
 
 // Title, page count and a fresh view. False when the page tree cannot be

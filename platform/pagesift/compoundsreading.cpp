@@ -32,8 +32,8 @@ void compoundsReading::stop()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stop = true;
-    // MuPDF looks at the cookie now and then while it runs a page.
-    m_cookie.abort = 1;
+    // Heard by MuPDF while it opens the document or runs a page.
+    m_readingStop.stop();
     m_changed.notify_all();
 }
 
@@ -64,7 +64,7 @@ bool compoundsReading::waitFor(const bool& flag, int timeoutMs)
 void compoundsReading::read()
 {
     {
-        fitzDocument document;
+        fitzDocument document(finishedPages(), &m_readingStop);
         QString error;
         bool open = document.open(m_source, &error);
         if (open && document.needsPassword())
@@ -77,7 +77,7 @@ void compoundsReading::read()
                 m_hook(*this);
             if (stopped())
                 break;
-            document.readText(page - 1, lines, &m_cookie);
+            document.readText(page - 1, lines);
             for (const std::u32string& line : lines)
                 m_words.addLine(line);
         }

@@ -5,6 +5,8 @@
 #include "fitztextlines.h"
 #include "pagecontent.h"
 #include "pagereading.h"
+#include "pagetree.h"
+#include "readingstop.h"
 
 #include <unordered_map>
 
@@ -108,8 +110,8 @@ public:
 
 } // namespace
 
-fitzDocument::fitzDocument(finishedPages releases)
-    : m_finishedPages(releases)
+fitzDocument::fitzDocument(finishedPages releases, readingStop* stop)
+    : m_finishedPages(releases), m_stop(stop)
 {
 }
 
@@ -149,7 +151,7 @@ bool fitzDocument::open(const documentSource& source, QString* error)
     fz_var(doc);
     fz_try(m_ctx)
     {
-        doc = source.open(m_ctx);
+        doc = source.open(m_ctx, m_stop);
         // A document whose page tree cannot be read is of no use; finding
         // out now keeps that from looking like a document without pages.
         if (!fz_needs_password(m_ctx, doc))
@@ -209,21 +211,14 @@ bool fitzDocument::authenticate(const QByteArray& password)
     return accepted != 0;
 }
 
-int fitzDocument::pageCount() const
+int fitzDocument::pageCount(long long* claimed) const
 {
     if (!m_doc)
         return -1;
-    int count = -1;
-    fz_var(count);
-    fz_try(m_ctx)
-    {
-        count = fz_count_pages(m_ctx, m_doc);
-    }
-    fz_catch(m_ctx)
-    {
-        count = -1;
-    }
-    return count;
+    const pageTreeCount count = countPageTree(m_ctx, m_doc);
+    if (claimed)
+        *claimed = count.claimed;
+    return count.pages;
 }
 
 bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString* damage)
@@ -238,7 +233,7 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
     }
     textTarget target;
     const pageReading reading =
-        conversion::readPage(m_ctx, m_doc, index, pageParts::contentsOnly, target, m_lostContent);
+        conversion::readPage(m_ctx, m_doc, index, pageParts::contentsOnly, target, m_lostContent, m_stop);
     if (!reading.loaded) {
         if (error)
             *error = reading.error;
@@ -267,7 +262,7 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
     return true;
 }
 
-bool fitzDocument::readText(int index, std::vector<std::u32string>& lines, fz_cookie* cookie)
+bool fitzDocument::readText(int index, std::vector<std::u32string>& lines)
 {
     lines.clear();
     // Always a PDF: the document source opens every file with MuPDF's PDF reader.
@@ -278,7 +273,7 @@ bool fitzDocument::readText(int index, std::vector<std::u32string>& lines, fz_co
     fz_var(read);
     fz_try(m_ctx)
     {
-        read = readPdfTextLines(m_ctx, pdf, index, lines, cookie);
+        read = readPdfTextLines(m_ctx, pdf, index, lines, m_stop ? m_stop->cookie() : nullptr);
     }
     fz_catch(m_ctx)
     {

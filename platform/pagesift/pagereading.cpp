@@ -2,6 +2,7 @@
 
 #include "fitzlistener.h"
 #include "lostcontent.h"
+#include "readingstop.h"
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -42,13 +43,13 @@ bool loadPage(fz_context* ctx, fz_document* doc, int index, pageTarget& target, 
 }
 
 // False (message set) when MuPDF threw part way.
-bool runContents(fz_context* ctx, fz_page* page, fz_device* device, char* message, size_t size)
+bool runContents(fz_context* ctx, fz_page* page, fz_device* device, fz_cookie* cookie, char* message, size_t size)
 {
     bool whole = true;
     fz_var(whole);
     fz_try(ctx)
     {
-        fz_run_page_contents(ctx, page, device, fz_identity, nullptr);
+        fz_run_page_contents(ctx, page, device, fz_identity, cookie);
     }
     fz_catch(ctx)
     {
@@ -60,12 +61,12 @@ bool runContents(fz_context* ctx, fz_page* page, fz_device* device, char* messag
 
 // Annotations and form fields as a viewer shows them; what goes wrong with
 // them never counts.
-void runAnnotations(fz_context* ctx, fz_page* page, fz_device* device)
+void runAnnotations(fz_context* ctx, fz_page* page, fz_device* device, fz_cookie* cookie)
 {
     fz_try(ctx)
     {
-        fz_run_page_annots(ctx, page, device, fz_identity, nullptr);
-        fz_run_page_widgets(ctx, page, device, fz_identity, nullptr);
+        fz_run_page_annots(ctx, page, device, fz_identity, cookie);
+        fz_run_page_widgets(ctx, page, device, fz_identity, cookie);
     }
     fz_catch(ctx)
     {
@@ -84,8 +85,9 @@ void closeDevice(fz_context* ctx, fz_device* device)
 }
 
 pageReading readOnce(fz_context* ctx, fz_document* doc, int index, pageParts parts, pageTarget& target,
-                     lostContent& lost)
+                     lostContent& lost, readingStop* stop)
 {
+    fz_cookie* cookie = stop ? stop->cookie() : nullptr;
     fz_page* page = nullptr;
     fz_device* device = nullptr;
     char message[256] = {};
@@ -97,7 +99,7 @@ pageReading readOnce(fz_context* ctx, fz_document* doc, int index, pageParts par
         contentRun run;
         {
             const fitzListener listener(ctx, kRestIgnored);
-            run.threw = !runContents(ctx, page, device, message, sizeof message);
+            run.threw = !runContents(ctx, page, device, cookie, message, sizeof message);
             run.quiet = listener.heard().isEmpty();
             run.message = listener.watched();
             run.skipped = !run.message.isEmpty();
@@ -105,11 +107,19 @@ pageReading readOnce(fz_context* ctx, fz_document* doc, int index, pageParts par
         if (run.threw)
             run.message = QString::fromUtf8(message);
         if (parts == pageParts::withAnnotations)
-            runAnnotations(ctx, page, device);
+            runAnnotations(ctx, page, device, cookie);
         closeDevice(ctx, device);
-        reading.damage = lost.find(ctx, doc, page, run);
+        reading.stopped = stop && stop->stopped();
+        if (reading.stopped) {
+            reading.loaded = false;
+            reading.error = QStringLiteral("reading stopped");
+            target.discard(ctx);
+        } else {
+            reading.damage = lost.find(ctx, doc, page, run);
+        }
     } else {
         reading.error = QString::fromUtf8(message);
+        reading.stopped = stop && stop->stopped();
         target.discard(ctx);
     }
     fz_drop_device(ctx, device);
@@ -120,13 +130,13 @@ pageReading readOnce(fz_context* ctx, fz_document* doc, int index, pageParts par
 } // namespace
 
 pageReading readPage(fz_context* ctx, fz_document* doc, int index, pageParts parts, pageTarget& target,
-                     lostContent& lost)
+                     lostContent& lost, readingStop* stop)
 {
     const bool repairedBefore = wasRepaired(ctx, doc);
-    pageReading reading = readOnce(ctx, doc, index, parts, target, lost);
-    if (!repairedBefore && wasRepaired(ctx, doc)) {
+    pageReading reading = readOnce(ctx, doc, index, parts, target, lost, stop);
+    if (!reading.stopped && !repairedBefore && wasRepaired(ctx, doc)) {
         target.discard(ctx);
-        reading = readOnce(ctx, doc, index, parts, target, lost);
+        reading = readOnce(ctx, doc, index, parts, target, lost, stop);
     }
     return reading;
 }

@@ -106,11 +106,14 @@ bool parseRun::readRequest(const pdfParseConf* request)
 
 bool parseRun::openDocument(pageReader& reader, int& count)
 {
-    const pageReader::opening opening = reader.open();
+    const pageReader::opening opening = reader.open([this] { return cancelled(); });
+    if (cancelled())
+        return false;
     switch (opening.state) {
     case pageReader::openState::open:
         m_openingPassword = opening.password;
         count = opening.pageCount;
+        noticeMissing(count, opening.claimedPages);
         return true;
     case pageReader::openState::cannotOpen:
         fail(QStringLiteral("cannot open %1: %2").arg(m_path, opening.error));
@@ -237,6 +240,17 @@ void parseRun::notice(const QString& what)
         return;
     QByteArray text = what.toUtf8();
     m_progress->parseProgressInfo(pdfParseProgress::noticeMessage, text.data());
+}
+
+// Pages the page tree names and does not hold, said once as a range: a
+// tree can name billions.
+void parseRun::noticeMissing(int count, long long claimed)
+{
+    if (count < 0 || claimed <= count)
+        return;
+    notice(QStringLiteral("the page tree of %1 names %2 pages and holds %3: pages %4-%2 are missing")
+               .arg(QFileInfo(m_path).fileName(), QString::number(claimed), QString::number(count),
+                    QString::number(count + 1)));
 }
 
 void parseRun::noticeUnreadable(int pageNumber, const QString& why)

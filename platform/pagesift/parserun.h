@@ -54,6 +54,7 @@ private:
     bool cancelled() const;
     void fail(const QString& why);
     void notice(const QString& what);
+    void noticeMissing(int count, long long claimed);
     void noticeUnreadable(int pageNumber, const QString& why);
     void reportDone(int done);
 

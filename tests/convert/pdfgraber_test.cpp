@@ -308,6 +308,19 @@ TEST_F(PdfGraber, ContentErrorIsLoggedAndThePageKept)
     EXPECT_EQ(log().size(), logSize);
 }
 
+TEST_F(PdfGraber, PagesThePageTreeOnlyClaimsAreCountedOutAndLoggedOnce)
+{
+    testpdf::DocSpec spec;
+    spec.pages << markedPage() << markedPage();
+    spec.claimedPages = 2000000000;
+    const qsizetype logSize = log().size();
+    PDFGraber graber;
+    ASSERT_TRUE(graber.open(pdf(QStringLiteral("claims.pdf"), spec), QString()));
+    EXPECT_EQ(graber.pageCount(), 2);
+    const QByteArray logged = log().mid(logSize);
+    EXPECT_EQ(logged.count("pages 3-2000000000 are missing"), 1) << logged.constData();
+}
+
 TEST_F(PdfGraber, PasswordOpensAProtectedDocument)
 {
     testpdf::DocSpec spec = testpdf::simpleDoc(2);

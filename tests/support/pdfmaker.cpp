@@ -375,6 +375,9 @@ bool writePdf(const QString& path, const DocSpec& spec, QString* error)
             pdf_insert_page(ctx, doc, -1, pageObj);
             pdf_drop_obj(ctx, pageObj);
         }
+        if (spec.claimedPages > 0)
+            pdf_dict_put_int(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages"), PDF_NAME(Count),
+                             spec.claimedPages);
         if (spec.outlineDepth > 0)
             addNestedOutline(ctx, doc, spec.outlineDepth);
         if (!title.isEmpty()) {
