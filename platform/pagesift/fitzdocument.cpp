@@ -68,22 +68,26 @@ void copyLine(fz_context* ctx, const fz_stext_line* source, pageContent& out,
     out.lines.push_back(std::move(line));
 }
 
-void copyPicture(fz_context* ctx, const fz_stext_block* block, const fz_rect& page, pageContent& out,
-                 std::unordered_map<fz_image*, bool>& seen)
+// Empty, or why the picture could not be kept: the page then lost it.
+QString copyPicture(fz_context* ctx, const fz_stext_block* block, const fz_rect& page, pageContent& out,
+                    std::unordered_map<fz_image*, bool>& seen)
 {
     const fz_rect box = fz_intersect_rect(block->bbox, page);
     if (fz_is_empty_rect(box) || box.x1 - box.x0 < kSmallestPicture || box.y1 - box.y0 < kSmallestPicture)
-        return;
+        return QString();
     // A picture drawn several times on one page (a bullet, a logo) is kept once.
     if (!seen.emplace(block->u.i.image, true).second)
-        return;
+        return QString();
     pagePicture picture;
     picture.x0 = box.x0;
     picture.y0 = box.y0;
     picture.x1 = box.x1;
     picture.y1 = box.y1;
-    if (preparePicture(ctx, block->u.i.image, picture))
-        out.pictures.push_back(std::move(picture));
+    QString error;
+    if (!preparePicture(ctx, block->u.i.image, picture, &error))
+        return QStringLiteral("cannot decode a picture: %1").arg(error);
+    out.pictures.push_back(std::move(picture));
+    return QString();
 }
 
 // The page's text lines and pictures, as MuPDF runs the page.
@@ -239,12 +243,26 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
             *error = reading.error;
         return false;
     }
-    const fz_stext_page* text = target.text;
+    try {
+        copyPage(target.text, out, damage, reading.damage);
+    } catch (...) {
+        // Want of memory while copying: the text page goes all the same.
+        target.discard(m_ctx);
+        throw;
+    }
+    target.discard(m_ctx);
+    m_finishedPages.pageDone(m_context, m_doc);
+    return true;
+}
+
+void fitzDocument::copyPage(const fz_stext_page* text, pageContent& out, QString* damage, const QString& runDamage)
+{
     out.width = text->mediabox.x1 - text->mediabox.x0;
     out.height = text->mediabox.y1 - text->mediabox.y0;
     std::unordered_map<fz_font*, int> fontIndex;
     std::unordered_map<fz_image*, bool> seenImages;
     int storedGlyphs = 0;
+    QString lostPicture;
     for (const fz_stext_block* block = text->first_block; block; block = block->next) {
         if (block->type == FZ_STEXT_BLOCK_TEXT) {
             for (const fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
@@ -252,14 +270,15 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
                     copyLine(m_ctx, line, out, fontIndex, storedGlyphs);
             }
         } else if (block->type == FZ_STEXT_BLOCK_IMAGE) {
-            copyPicture(m_ctx, block, text->mediabox, out, seenImages);
+            const QString lost = copyPicture(m_ctx, block, text->mediabox, out, seenImages);
+            if (lostPicture.isEmpty())
+                lostPicture = lost;
         }
     }
-    target.discard(m_ctx);
+    // A picture the page draws and the book cannot have is lost, never
+    // silently left out.
     if (damage)
-        *damage = reading.damage;
-    m_finishedPages.pageDone(m_context, m_doc);
-    return true;
+        *damage = runDamage.isEmpty() ? lostPicture : runDamage;
 }
 
 bool fitzDocument::readText(int index, std::vector<std::u32string>& lines)

@@ -66,6 +66,9 @@ public:
 
 private:
     void close();
+    // The text page's lines and pictures into out; *damage gets runDamage,
+    // or else a picture the book cannot have.
+    void copyPage(const fz_stext_page* text, pageContent& out, QString* damage, const QString& runDamage);
 
     fitzContext m_context;
     fz_context* const m_ctx = m_context.get();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 namespace conversion {
 namespace {
@@ -115,7 +116,7 @@ void pageReader::run()
             if (number < 1 || number > count)
                 continue;
             freeDone();
-            if (stopped() || !push(readOne(document, number)))
+            if (stopped() || !push(readOneWhole(document, number)))
                 break;
         }
     }
@@ -150,6 +151,20 @@ void pageReader::openDocument(fitzDocument& document)
     m_opening = result;
     m_opened = true;
     m_changed.notify_all();
+}
+
+// Want of memory on this thread ends only the page it was read for, which
+// is reported as not read.
+pageRead pageReader::readOneWhole(fitzDocument& document, int number) const
+{
+    try {
+        return readOne(document, number);
+    } catch (const std::bad_alloc&) {
+        pageRead page;
+        page.number = number;
+        page.problem = QStringLiteral("out of memory");
+        return page;
+    }
 }
 
 // A page that cannot be loaded is left out; one whose content could be

@@ -78,6 +78,7 @@ private:
     void run();
     void openDocument(fitzDocument& document);
     pageRead readOne(fitzDocument& document, int number) const;
+    pageRead readOneWhole(fitzDocument& document, int number) const;
     bool push(pageRead page);
     bool stopped() const;
     // With m_mutex held.

@@ -1,5 +1,6 @@
 #include "pagereading.h"
 
+#include "decodebound.h"
 #include "fitzlistener.h"
 #include "lostcontent.h"
 #include "readingstop.h"
@@ -93,7 +94,13 @@ pageReading readOnce(fz_context* ctx, fz_document* doc, int index, pageParts par
     char message[256] = {};
     pageReading reading;
     reading.loaded = loadPage(ctx, doc, index, target, &page, &device, message, sizeof message);
-    if (reading.loaded) {
+    // A content stream that decodes to more than a page can use is not run:
+    // the page is kept empty, and damaged.
+    const QString bomb = reading.loaded ? contentPastBound(ctx, page) : QString();
+    if (!bomb.isEmpty()) {
+        closeDevice(ctx, device);
+        reading.damage = bomb;
+    } else if (reading.loaded) {
         // What MuPDF says while it loads the page (its links and
         // annotations) never counts; only its run of the content may.
         contentRun run;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <cstring>
 
 namespace conversion {
@@ -162,8 +163,7 @@ void parseRun::deliverPages(const documentSource& source, pageReader& reader, pi
             ++read;
         if (!page.problem.isEmpty())
             noticeUnreadable(page.number, page.problem);
-        savePictures(page, pictures);
-        const bool more = handOver(page);
+        const bool more = addPage(page, pictures);
         pictures.removeAdded();
         reader.done(std::move(page));
         reportDone(++done);
@@ -175,8 +175,22 @@ void parseRun::deliverPages(const documentSource& source, pageReader& reader, pi
         fail(QStringLiteral("none of the requested pages of %1 could be read").arg(m_path));
 }
 
+// The page with its pictures to the page function; false when it asks for
+// no more pages. Want of memory ends only this page, which is reported.
+bool parseRun::addPage(pageRead& page, pictureStore& pictures)
+{
+    try {
+        savePictures(page, pictures);
+        return handOver(page);
+    } catch (const std::bad_alloc&) {
+        noticeUnreadable(page.number, QStringLiteral("out of memory"));
+        return true;
+    }
+}
+
 // The page's pictures as files in the folder, each added to its record; a
-// picture that cannot be saved is left out and said.
+// picture that cannot be saved is left out and said, one that cannot be
+// encoded makes the page unreadable.
 void parseRun::savePictures(pageRead& page, pictureStore& pictures)
 {
     if (!page.record)
@@ -185,8 +199,10 @@ void parseRun::savePictures(pageRead& page, pictureStore& pictures)
         if (picture.suffix.isEmpty()) {
             if (!m_pictureContext)
                 m_pictureContext = std::make_unique<fitzContext>();
-            if (!m_pictureContext->get() || !encodePng(m_pictureContext->get(), picture.pixels, picture.bytes))
+            if (!m_pictureContext->get() || !encodePng(m_pictureContext->get(), picture.pixels, picture.bytes)) {
+                noticeUnreadable(page.number, QStringLiteral("cannot encode a picture (out of memory)"));
                 continue;
+            }
             picture.suffix = QStringLiteral("png");
         }
         const QString path = pictures.add(picture.bytes, picture.suffix, page.number);

@@ -538,6 +538,46 @@ TEST_F(ParserTest, APictureOfThePageArrivesAsAFileThatIsGoneAfterwards)
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+// 4000 by 4000 pixels on a square inch and more: read at the half or
+// quarter of that which still keeps 600 dots per inch, never whole.
+TEST_F(ParserTest, AVeryLargePictureIsReadNoLargerThanItsPlaceCanUse)
+{
+    testpdf::DocSpec doc = testpdf::simpleDoc(1);
+    testpdf::ImageSpec image;
+    image.image = QImage(4000, 4000, QImage::Format_RGB32);
+    image.image.fill(Qt::darkCyan);
+    image.rect = QRectF(100, 300, 100, 100);
+    doc.pages[0].images << image;
+    parsed::request what;
+    what.path = make(QStringLiteral("large.pdf"), doc);
+    what.pages = {1};
+    const parsed::result out = parseChecked(what, 1);
+    ASSERT_EQ(out.pages.size(), 1u);
+    ASSERT_EQ(out.pages[0].pictures.size(), 1u);
+    const QSize size = QImage::fromData(out.pages[0].pictures[0].bytes).size();
+    EXPECT_EQ(size.width(), size.height());
+    EXPECT_LE(size.width(), 1000);
+    EXPECT_GE(size.width(), 100 * 600 / 72);
+}
+
+// A content stream of a few kilobytes that inflates past what any page
+// holds (here to 80 MB of spaces) is not run, and the page is reported.
+TEST_F(ParserTest, AContentStreamThatInflatesFarIsNotRunAndReported)
+{
+    testpdf::DocSpec doc = testpdf::simpleDoc(2);
+    doc.forDownload = true;
+    doc.pages[1].rawContent = QByteArray(80 << 20, ' ');
+    parsed::request what;
+    what.path = make(QStringLiteral("bomb.pdf"), doc);
+    what.pages = {1, 2};
+    parsed::result out;
+    parsed::parse(what, out);
+    EXPECT_EQ(headings(out).value(0), QStringLiteral("Page 1"));
+    ASSERT_EQ(out.progress.notices.size(), 1);
+    EXPECT_TRUE(out.progress.notices[0].startsWith(QStringLiteral("cannot read page 2 in 'bomb.pdf': content stream")))
+        << out.progress.notices[0].toStdString();
+}
+
 TEST_F(ParserTest, AJpegPictureIsPassedOnAsItIs)
 {
     const QString path = make(QStringLiteral("jpeg.pdf"), pictureDoc("JPEG"));
