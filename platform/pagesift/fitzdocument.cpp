@@ -243,6 +243,13 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
             *error = reading.error;
         return false;
     }
+    // Decoding the page's pictures can take long; a stop meanwhile ends here.
+    if (m_stop && m_stop->stopped()) {
+        target.discard(m_ctx);
+        if (error)
+            *error = QStringLiteral("reading stopped");
+        return false;
+    }
     try {
         copyPage(target.text, out, damage, reading.damage);
     } catch (...) {
@@ -270,6 +277,9 @@ void fitzDocument::copyPage(const fz_stext_page* text, pageContent& out, QString
                     copyLine(m_ctx, line, out, fontIndex, storedGlyphs);
             }
         } else if (block->type == FZ_STEXT_BLOCK_IMAGE) {
+            // A stopped reading delivers nothing: its pictures need not be decoded.
+            if (m_stop && m_stop->stopped())
+                break;
             const QString lost = copyPicture(m_ctx, block, text->mediabox, out, seenImages);
             if (lostPicture.isEmpty())
                 lostPicture = lost;

@@ -13,6 +13,9 @@ extern "C" {
 namespace conversion {
 namespace {
 
+// Rows of pixels encoded at a time: a few megabytes of a large picture.
+constexpr int kBandRows = 256;
+
 // The finest a picture is kept at: its place on the page at 600 dots per
 // inch, more than any reader's screen or printer shows.
 constexpr float kFinestDpi = 600.0f;
@@ -181,24 +184,38 @@ bool preparePicture(fz_context* ctx, fz_image* image, pagePicture& picture, QStr
     return true;
 }
 
-bool encodePng(fz_context* ctx, const picturePixels& pixels, QByteArray& bytes)
+bool encodePng(fz_context* ctx, const picturePixels& pixels, QByteArray& bytes, const std::function<bool()>& stopped)
 {
-    fz_pixmap* pixmap = nullptr;
     fz_buffer* png = nullptr;
-    fz_var(pixmap);
+    fz_output* out = nullptr;
+    fz_band_writer* writer = nullptr;
     fz_var(png);
+    fz_var(out);
+    fz_var(writer);
     fz_try(ctx)
     {
-        // MuPDF only reads the samples here.
-        auto* samples = reinterpret_cast<unsigned char*>(const_cast<char*>(pixels.samples.constData()));
-        pixmap = fz_new_pixmap_with_data(ctx, pixels.grey ? fz_device_gray(ctx) : fz_device_rgb(ctx), pixels.width,
-                                         pixels.height, nullptr, pixels.alpha ? 1 : 0, pixels.stride, samples);
-        fz_set_pixmap_resolution(ctx, pixmap, pixels.xres, pixels.yres);
-        png = fz_new_buffer_from_pixmap_as_png(ctx, pixmap, fz_default_color_params);
+        png = fz_new_buffer(ctx, static_cast<size_t>(pixels.samples.size()) / 4 + 1024);
+        out = fz_new_output_with_buffer(ctx, png);
+        writer = fz_new_png_band_writer(ctx, out);
+        const int components = (pixels.grey ? 1 : 3) + (pixels.alpha ? 1 : 0);
+        fz_write_header(ctx, writer, pixels.width, pixels.height, components, pixels.alpha ? 1 : 0, pixels.xres,
+                        pixels.yres, 0, pixels.grey ? fz_device_gray(ctx) : fz_device_rgb(ctx), nullptr);
+        // Band by band, so that a stop is heard while a large picture is
+        // encoded.
+        const auto* samples = reinterpret_cast<const unsigned char*>(pixels.samples.constData());
+        for (int top = 0; top < pixels.height; top += kBandRows) {
+            if (stopped && stopped())
+                fz_throw(ctx, FZ_ERROR_ABORT, "encoding stopped");
+            const int rows = std::min(kBandRows, pixels.height - top);
+            fz_write_band(ctx, writer, pixels.stride, rows, samples + static_cast<std::ptrdiff_t>(top) * pixels.stride);
+        }
+        fz_close_band_writer(ctx, writer);
+        fz_close_output(ctx, out);
     }
     fz_always(ctx)
     {
-        fz_drop_pixmap(ctx, pixmap);
+        fz_drop_band_writer(ctx, writer);
+        fz_drop_output(ctx, out);
     }
     fz_catch(ctx)
     {

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 struct fz_context;
 struct fz_image;
 
@@ -23,8 +25,11 @@ struct picturePixels;
 // May throw std::bad_alloc when the pixels cannot be copied out.
 bool preparePicture(fz_context* ctx, fz_image* image, pagePicture& picture, QString* error = nullptr);
 
-// The PNG file of the pixels; false when it cannot be made (out of memory).
-bool encodePng(fz_context* ctx, const picturePixels& pixels, QByteArray& bytes);
+// The PNG file of the pixels; false when it cannot be made (out of memory)
+// or stopped() (may be empty) said to stop, which it is asked between bands
+// of rows.
+bool encodePng(fz_context* ctx, const picturePixels& pixels, QByteArray& bytes,
+               const std::function<bool()>& stopped = {});
 
 } // namespace conversion
 

@@ -47,17 +47,33 @@ kidKind readKid(fz_context* ctx, pdf_obj* node, int index, pdf_obj** kid)
 }
 
 struct treeStep {
-    pdf_obj* node;
+    pdf_obj* node;  // kept while on the path
     int next;
 };
+
+// Reading a page's dictionary parses the whole object stream it lies in
+// (its links and annotations, say): the parsed objects nothing holds go
+// every so many pages, so the walk of a long document stays small.
+constexpr int kPagesBetweenReleases = 256;
+
+void letGo(fz_context* ctx, pdf_document* pdf)
+{
+    fz_try(ctx)
+    {
+        pdf_clear_xref(ctx, pdf);
+    }
+    fz_catch(ctx)
+    {
+    }
+}
 
 // The pages below root in document order, counted up to limit. A node met
 // again (a loop, or one listed twice) is passed over, so each object is
 // read at most once; the walk ends where the tree cannot be read.
-int countLeaves(fz_context* ctx, pdf_obj* root, int limit)
+int countLeaves(fz_context* ctx, pdf_document* pdf, pdf_obj* root, int limit)
 {
     std::unordered_set<int> entered;
-    std::vector<treeStep> path{{root, 0}};
+    std::vector<treeStep> path{{pdf_keep_obj(ctx, root), 0}};
     if (pdf_is_indirect(ctx, root))
         entered.insert(pdf_to_num(ctx, root));
     int found = 0;
@@ -66,21 +82,26 @@ int countLeaves(fz_context* ctx, pdf_obj* root, int limit)
         pdf_obj* kid = nullptr;
         switch (readKid(ctx, step.node, step.next++, &kid)) {
         case kidKind::none:
+            pdf_drop_obj(ctx, step.node);
             path.pop_back();
             break;
         case kidKind::unreadable:
-            return found;
+            limit = found;
+            break;
         case kidKind::notPage:
             break;
         case kidKind::page:
-            ++found;
+            if (++found % kPagesBetweenReleases == 0)
+                letGo(ctx, pdf);
             break;
         case kidKind::node:
             if (!pdf_is_indirect(ctx, kid) || entered.insert(pdf_to_num(ctx, kid)).second)
-                path.push_back({kid, 0});
+                path.push_back({pdf_keep_obj(ctx, kid), 0});
             break;
         }
     }
+    for (const treeStep& step : path)
+        pdf_drop_obj(ctx, step.node);
     return found;
 }
 
@@ -122,8 +143,10 @@ pageTreeCount countPageTree(fz_context* ctx, fz_document* doc)
         count.pages = -1;
         return count;
     }
-    if (root && count.pages > 0)
-        count.pages = countLeaves(ctx, root, count.pages);
+    if (root && count.pages > 0) {
+        count.pages = countLeaves(ctx, pdf_document_from_fz_document(ctx, doc), root, count.pages);
+        letGo(ctx, pdf_document_from_fz_document(ctx, doc));
+    }
     return count;
 }
 

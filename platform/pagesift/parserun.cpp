@@ -199,7 +199,10 @@ void parseRun::savePictures(pageRead& page, pictureStore& pictures)
         if (picture.suffix.isEmpty()) {
             if (!m_pictureContext)
                 m_pictureContext = std::make_unique<fitzContext>();
-            if (!m_pictureContext->get() || !encodePng(m_pictureContext->get(), picture.pixels, picture.bytes)) {
+            if (!m_pictureContext->get()
+                || !encodePng(m_pictureContext->get(), picture.pixels, picture.bytes, [this] { return cancelled(); })) {
+                if (cancelled())
+                    return;
                 noticeUnreadable(page.number, QStringLiteral("cannot encode a picture (out of memory)"));
                 continue;
             }
