@@ -3,6 +3,7 @@
 #include "convert/logwriter.h"
 #include "convert/rendercap.h"
 #include "platform/pagesift/documentsource.h"
+#include "platform/pagesift/decodebound.h"
 #include "platform/pagesift/pagetree.h"
 
 #include <QGuiApplication>
@@ -238,6 +239,10 @@ bool recordPage(pdfapp_t* app)
     fz_device* device = nullptr;
     fz_cookie cookie = {};
     bool failed = false;
+    // A content stream that inflates far past what a page can use would
+    // hold the window for minutes: the page shows empty instead (logged).
+    const QString bomb = conversion::contentPastBound(ctx, app->page);
+    const bool run = bomb.isEmpty();
     fz_var(list);
     fz_var(device);
     fz_var(failed);
@@ -245,7 +250,8 @@ bool recordPage(pdfapp_t* app)
     {
         list = fz_new_display_list(ctx, fz_bound_page(ctx, app->page));
         device = fz_new_list_device(ctx, list);
-        fz_run_page(ctx, app->page, device, fz_identity, &cookie);
+        if (run)
+            fz_run_page(ctx, app->page, device, fz_identity, &cookie);
         fz_close_device(ctx, device);
     }
     fz_always(ctx)
@@ -259,6 +265,9 @@ bool recordPage(pdfapp_t* app)
     app->pagelist = list;
     if (failed) {
         reportDrawError(app);
+    } else if (!run) {
+        writeLogSite(kSource, __LINE__, "pdfapp_showpage");
+        writeLogLine("page %d of '%s': %s", app->pageno, app->doctitle.constData(), bomb.toUtf8().constData());
     } else if (cookie.errors > 0) {
         writeLogSite(kSource, __LINE__, "pdfapp_showpage");
         writeLogLine("%d errors in page %d of '%s'", cookie.errors, app->pageno, app->doctitle.constData());
