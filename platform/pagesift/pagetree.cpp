@@ -53,7 +53,8 @@ struct treeStep {
 
 // Reading a page's dictionary parses the whole object stream it lies in
 // (its links and annotations, say): the parsed objects nothing holds go
-// every so many pages, so the walk of a long document stays small.
+// every so many pages, so the walk of a long document stays small. Those of
+// the last pages walked stay: the first pages read need them again.
 constexpr int kPagesBetweenReleases = 256;
 
 void letGo(fz_context* ctx, pdf_document* pdf)
@@ -145,7 +146,6 @@ pageTreeCount countPageTree(fz_context* ctx, fz_document* doc)
     }
     if (root && count.pages > 0) {
         count.pages = countLeaves(ctx, pdf_document_from_fz_document(ctx, doc), root, count.pages);
-        letGo(ctx, pdf_document_from_fz_document(ctx, doc));
     }
     return count;
 }
