@@ -53,6 +53,7 @@ public:
 
 private:
     void read();
+    void readPages();
     bool stopped() const;
     // Waits, up to timeoutMs, until the flag (guarded by m_mutex) is set.
     bool waitFor(const bool& flag, int timeoutMs);

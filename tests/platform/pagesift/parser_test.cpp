@@ -397,8 +397,10 @@ TEST_F(ParserTest, AStopEndsAPageInTheMiddleOfItsContent)
     const QString path = make(QStringLiteral("heavy.pdf"), spec);
     conversion::fitzContext context;
     fz_context* ctx = context.get();
+    const conversion::documentSource source(path);
     fz_document* doc = nullptr;
-    fz_try(ctx) { doc = conversion::documentSource(path).open(ctx); }
+    fz_var(doc);
+    fz_try(ctx) { doc = source.open(ctx); }
     fz_catch(ctx) {}
     ASSERT_NE(doc, nullptr);
     conversion::readingStop stop;
