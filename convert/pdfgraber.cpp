@@ -9,6 +9,8 @@
 #include "platform/pagesift/fitzcontext.h"
 #include "platform/pagesift/lostcontent.h"
 #include "platform/pagesift/pagereading.h"
+#include "platform/pagesift/pagetree.h"
+#include "platform/pagesift/readingstop.h"
 #include "platform/vuframe0/vupaths.h"
 
 #include <QFile>
@@ -144,6 +146,8 @@ struct PDFGraber::renderState {
     QSize pageSize() const { return sizeOf(rendercap::pixmapBox(pageBounds, 1.0f)); }
     QString picturePath(int number);
     void reportDamage(int number) const;
+    bool stopped() const { return stop && stop->stopped(); }
+    fz_cookie* cookie() const { return stop ? stop->cookie() : nullptr; }
 
     // Declared first, so the objects below are dropped while it still exists.
     conversion::fitzContext context;
@@ -157,6 +161,8 @@ struct PDFGraber::renderState {
     // it, as Text mode's log does, whatever title the document gives itself.
     QString fileName;
     int pageCount = 0;
+    // The number the page tree names, which may be more than it holds.
+    long long claimedPages = 0;
     int resolution = 72;
     // The last grabbed page's size at the resolution asked for.
     QSize requestedSize;
@@ -165,6 +171,7 @@ struct PDFGraber::renderState {
     // Why the last grab wrote no picture of a page it read.
     QString pictureError;
     std::unique_ptr<QTemporaryDir> pictureFolder;
+    conversion::readingStop* stop = nullptr;
 };
 
 // The document when it opens and the password (if it needs one) opens it,
@@ -172,29 +179,28 @@ struct PDFGraber::renderState {
 bool PDFGraber::renderState::openDocument(const conversion::documentSource& source, const char* password)
 {
     fz_document* doc = nullptr;
-    int count = 0;
     bool ok = true;
     fz_var(doc);
-    fz_var(count);
     fz_var(ok);
     fz_try(ctx())
     {
-        doc = source.open(ctx());
+        doc = source.open(ctx(), stop);
         if (fz_needs_password(ctx(), doc))
             ok = fz_authenticate_password(ctx(), doc, password) != 0;
-        if (ok)
-            count = fz_count_pages(ctx(), doc);
     }
     fz_catch(ctx())
     {
         ok = false;
     }
-    if (!ok) {
+    const conversion::pageTreeCount count =
+        ok ? conversion::countPageTree(ctx(), doc) : conversion::pageTreeCount();
+    if (!ok || count.pages < 0) {
         fz_drop_document(ctx(), doc);
         return false;
     }
     document.reset(doc);
-    pageCount = count;
+    pageCount = count.pages;
+    claimedPages = count.claimed;
     return true;
 }
 
@@ -208,7 +214,12 @@ bool PDFGraber::renderState::readPage(int number, displayListOwner& list)
     listTarget target(list);
     const conversion::pageReading reading =
         conversion::readPage(ctx(), document.get(), number - 1, conversion::pageParts::withAnnotations, target,
-                             lostContent);
+                             lostContent, stop);
+    if (reading.stopped) {
+        damage.clear();
+        pageBounds = fz_empty_rect;
+        return false;
+    }
     damage = reading.loaded ? reading.damage : reading.error;
     pageBounds = list ? fz_bound_display_list(ctx(), list.get()) : fz_empty_rect;
     return reading.loaded;
@@ -278,7 +289,7 @@ bool PDFGraber::renderState::drawPage(fz_display_list* list, fz_matrix ctm, pixm
         pixmap.reset(fz_new_pixmap_with_bbox(ctx(), fz_device_bgr(ctx()), box, nullptr, 1));
         fz_clear_pixmap_with_value(ctx(), pixmap.get(), 255);
         device = fz_new_draw_device(ctx(), fz_identity, pixmap.get());
-        fz_run_display_list(ctx(), list, device, ctm, fz_infinite_rect, nullptr);
+        fz_run_display_list(ctx(), list, device, ctm, fz_infinite_rect, cookie());
         fz_close_device(ctx(), device);
     }
     fz_always(ctx())
@@ -289,6 +300,8 @@ bool PDFGraber::renderState::drawPage(fz_display_list* list, fz_matrix ctm, pixm
     {
         failed = true;
     }
+    if (stopped())
+        return false;
     if (damage.isEmpty() && failed)
         damage = QStringLiteral("the page could not be drawn");
     return static_cast<bool>(pixmap);
@@ -368,6 +381,12 @@ bool PDFGraber::open(const QString& path, const QString& password)
     // The outline is not read: no picture needs it, and a hostile one (nested
     // deeper than the stack reaches) would end the program.
     s.fileName = fileNameOf(path);
+    if (s.claimedPages > s.pageCount) {
+        // Once, as a range: a page tree can name billions of pages.
+        writeLogSite(kSource, __LINE__, "PDFGraber::open");
+        writeLogLine("the page tree of '%s' names %lld pages and holds %d: pages %d-%lld are missing",
+                     s.fileName.toUtf8().constData(), s.claimedPages, s.pageCount, s.pageCount + 1, s.claimedPages);
+    }
     s.resolution = 72;
     return true;
 }
@@ -385,7 +404,8 @@ QString PDFGraber::grabImage(int page, int zoom, const QRect* area)
         return QString();
     displayListOwner list(s.ctx());
     if (!s.readPage(page, list)) {
-        s.reportDamage(page);
+        if (!s.stopped())
+            s.reportDamage(page);
         return QString();
     }
     const QString picture = s.drawPicture(page, list.get(), area);
@@ -402,7 +422,13 @@ void PDFGraber::close()
     s.lostContent.forget();
     s.fileName.clear();
     s.pageCount = 0;
+    s.claimedPages = 0;
     s.requestedSize = QSize();
+}
+
+void PDFGraber::setStop(conversion::readingStop* stop)
+{
+    m_state->stop = stop;
 }
 
 bool PDFGraber::isOpen() const

@@ -17,6 +17,10 @@
 
 class QRect;
 
+namespace conversion {
+class readingStop;
+}
+
 class PDFGraber {
 public:
     PDFGraber();
@@ -59,6 +63,11 @@ public:
 
     // Drops the page and the document; does nothing when nothing is open.
     void close();
+
+    // Once stop is stopped (from any thread), an open or a grab under way
+    // ends part way and writes nothing. Set it before open; it must outlive
+    // the document. Null: no stop.
+    void setStop(conversion::readingStop* stop);
 
     bool isOpen() const;
     // The open document's page count; 0 when nothing is open.

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -24,7 +25,10 @@ bool VuConsoleThread::convertPicturePages(const QString& pdfPath, const QString&
                                           const std::vector<int>& pages)
 {
     PDFGraber graber;
+    graber.setStop(&m_readingStop);
     if (!graber.open(pdfPath, password)) {
+        if (isNeedCancel())
+            return false;
         writeLogSite(kSource, __LINE__, kFunction);
         writeLogLine("cannot open %s (not a PDF, or the password does not open it)", pdfPath.toUtf8().constData());
         return false;
@@ -35,6 +39,9 @@ bool VuConsoleThread::convertPicturePages(const QString& pdfPath, const QString&
         if (isNeedCancel())
             break;
         const QString picturePath = graber.grabImage(pages[i], m_zoom, &m_area);
+        // A stop ends the page part way: it is neither added nor reported.
+        if (isNeedCancel())
+            break;
         // No page is to blame when the temporary folder takes no picture:
         // the task fails for that reason instead.
         if (!graber.pictureError().isEmpty()) {
@@ -49,11 +56,12 @@ bool VuConsoleThread::convertPicturePages(const QString& pdfPath, const QString&
         if (picturePath.isEmpty()) {
             writeLogSite(kSource, __LINE__, kFunction);
             writeLogLine("page %d gave no picture and is left out", pages[i]);
-        } else {
-            addPicturePage(picturePath);
-            QFile::remove(picturePath);
+        } else if (addPicturePage(picturePath)) {
             ++added;
+        } else {
+            m_unreadPages.insert(pages[i]);
         }
+        QFile::remove(picturePath);
         char progress[32];
         std::snprintf(progress, sizeof progress, ":%llu", i * 100 / count);
         parseProgressInfo(progressMessage, progress);
@@ -68,13 +76,21 @@ bool VuConsoleThread::convertPicturePages(const QString& pdfPath, const QString&
 }
 
 // The builder copies the picture into the book before addEpubData returns,
-// so page and picture go at once.
-void VuConsoleThread::addPicturePage(const QString& picturePath)
+// so page and picture go at once. Want of memory ends only this page: false
+// (logged).
+bool VuConsoleThread::addPicturePage(const QString& picturePath)
 {
-    auto picture = std::make_unique<ns_epub::epubPicture>();
-    picture->path = picturePath.toStdString();
-    picture->extra = 0;
-    auto page = std::make_unique<ns_epub::epubPage>();
-    page->addPicture(picture.get());
-    g_leafbinder.addEpubData(page.get());
+    try {
+        auto picture = std::make_unique<ns_epub::epubPicture>();
+        picture->path = picturePath.toStdString();
+        picture->extra = 0;
+        auto page = std::make_unique<ns_epub::epubPage>();
+        page->addPicture(picture.get());
+        g_leafbinder.addEpubData(page.get());
+        return true;
+    } catch (const std::bad_alloc&) {
+        writeLogSite(kSource, __LINE__, kFunction);
+        writeLogLine("out of memory for the page of %s", picturePath.toUtf8().constData());
+        return false;
+    }
 }

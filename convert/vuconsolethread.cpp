@@ -66,6 +66,7 @@ VuConsoleThread::~VuConsoleThread()
 {
     if (isRunning()) {
         setCancel(true);
+        m_readingStop.stop();
         wait();
     }
 }
@@ -227,6 +228,7 @@ void VuConsoleThread::stop(bool quitAfterStop)
     m_quitAfterStop = quitAfterStop;
     m_stopRequested = true;
     setCancel(true);
+    m_readingStop.stop();
 }
 
 void VuConsoleThread::setPageHook(std::function<void()> hook)

@@ -2,6 +2,7 @@
 #define VUCONSOLETHREAD_H
 
 #include "platform/pagesift/pdfparseprogress.h"
+#include "platform/pagesift/readingstop.h"
 
 #include <QRect>
 #include <QString>
@@ -106,7 +107,7 @@ private:
     bool makePageVector(std::vector<int>& pages) const;
     void convertTask(const std::vector<int>& pages);
     bool parsePages(conversion::pdfParseConf& request);
-    void addPicturePage(const QString& picturePath);
+    bool addPicturePage(const QString& picturePath);
 
 protected:
     QTreeWidgetItem* m_row = nullptr;          // the task row, passed back in every signal; not owned
@@ -127,6 +128,9 @@ protected:
     std::function<void()> m_pageHook;           // tests only; see setPageHook
     std::function<void()> m_bookHook;           // tests only; see setBookHook
     std::set<int> m_unreadPages;                // written by the worker thread only
+    // Ends Picture mode's MuPDF reading part way on a stop; Text mode's
+    // readings hear the cancel flag through the parser.
+    conversion::readingStop m_readingStop;
 };
 
 #endif

@@ -3,6 +3,8 @@
 #include "convert/logwriter.h"
 #include "convert/rendercap.h"
 #include "platform/pagesift/documentsource.h"
+#include "platform/pagesift/decodebound.h"
+#include "platform/pagesift/pagetree.h"
 
 #include <QGuiApplication>
 #include <QString>
@@ -163,19 +165,11 @@ QByteArray documentTitle(pdfapp_t* app, const char* filename)
     return fileNameOf(filename);
 }
 
+// The pages the page tree holds, not the number it claims, which sizes the
+// task list's page lists.
 int countPages(pdfapp_t* app)
 {
-    int count = -1;
-    fz_var(count);
-    fz_try(app->ctx)
-    {
-        count = fz_count_pages(app->ctx, app->doc);
-    }
-    fz_catch(app->ctx)
-    {
-        count = -1;
-    }
-    return count;
+    return conversion::countPageTree(app->ctx, app->doc).pages;
 }
 
 // Title, page count and a fresh view. False when the page tree cannot be
@@ -251,6 +245,10 @@ bool recordPage(pdfapp_t* app)
     fz_device* device = nullptr;
     fz_cookie cookie = {};
     bool failed = false;
+    // A content stream that inflates far past what a page can use would
+    // hold the window for minutes: the page shows empty instead (logged).
+    const QString bomb = conversion::contentPastBound(ctx, app->page);
+    const bool run = bomb.isEmpty();
     fz_var(list);
     fz_var(device);
     fz_var(failed);
@@ -258,7 +256,8 @@ bool recordPage(pdfapp_t* app)
     {
         list = fz_new_display_list(ctx, fz_bound_page(ctx, app->page));
         device = fz_new_list_device(ctx, list);
-        fz_run_page(ctx, app->page, device, fz_identity, &cookie);
+        if (run)
+            fz_run_page(ctx, app->page, device, fz_identity, &cookie);
         fz_close_device(ctx, device);
     }
     fz_always(ctx)
@@ -272,6 +271,9 @@ bool recordPage(pdfapp_t* app)
     app->pagelist = list;
     if (failed) {
         reportDrawError(app);
+    } else if (!run) {
+        writeLogSite(kSource, __LINE__, "pdfapp_showpage");
+        writeLogLine("page %d of '%s': %s", app->pageno, app->doctitle.constData(), bomb.toUtf8().constData());
     } else if (cookie.errors > 0) {
         writeLogSite(kSource, __LINE__, "pdfapp_showpage");
         writeLogLine("%d errors in page %d of '%s'", cookie.errors, app->pageno, app->docfile.constData());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <string>
 
 namespace conversion {
@@ -32,8 +33,8 @@ void compoundsReading::stop()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stop = true;
-    // MuPDF looks at the cookie now and then while it runs a page.
-    m_cookie.abort = 1;
+    // Heard by MuPDF while it opens the document or runs a page.
+    m_readingStop.stop();
     m_changed.notify_all();
 }
 
@@ -61,30 +62,38 @@ bool compoundsReading::waitFor(const bool& flag, int timeoutMs)
 
 // A page that cannot be read gives what could be read of it, as it would
 // to a reading in sequence; a document that cannot be opened gives no words.
+// Want of memory ends the reading with the words found so far: fewer
+// broken words are joined, and the conversion goes on.
 void compoundsReading::read()
 {
-    {
-        fitzDocument document;
-        QString error;
-        bool open = document.open(m_source, &error);
-        if (open && document.needsPassword())
-            open = document.authenticate(m_password);
-        std::vector<std::u32string> lines;
-        for (const int page : m_pages) {
-            if (!open)
-                break;
-            if (m_hook)
-                m_hook(*this);
-            if (stopped())
-                break;
-            document.readText(page - 1, lines, &m_cookie);
-            for (const std::u32string& line : lines)
-                m_words.addLine(line);
-        }
+    try {
+        readPages();
+    } catch (const std::bad_alloc&) {
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ended = true;
     m_changed.notify_all();
+}
+
+void compoundsReading::readPages()
+{
+    fitzDocument document(finishedPages(), &m_readingStop);
+    QString error;
+    bool open = document.open(m_source, &error);
+    if (open && document.needsPassword())
+        open = document.authenticate(m_password);
+    std::vector<std::u32string> lines;
+    for (const int page : m_pages) {
+        if (!open)
+            break;
+        if (m_hook)
+            m_hook(*this);
+        if (stopped())
+            break;
+        document.readText(page - 1, lines);
+        for (const std::u32string& line : lines)
+            m_words.addLine(line);
+    }
 }
 
 } // namespace conversion

@@ -3,6 +3,7 @@
 
 #include "documentsource.h"
 #include "hyphenatedwords.h"
+#include "readingstop.h"
 
 #include <QByteArray>
 
@@ -11,10 +12,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-extern "C" {
-#include <mupdf/fitz.h>
-}
 
 namespace conversion {
 
@@ -56,6 +53,7 @@ public:
 
 private:
     void read();
+    void readPages();
     bool stopped() const;
     // Waits, up to timeoutMs, until the flag (guarded by m_mutex) is set.
     bool waitFor(const bool& flag, int timeoutMs);
@@ -65,7 +63,7 @@ private:
     std::vector<int> m_pages;
     pageHook m_hook;
     hyphenatedWords m_words;
-    fz_cookie m_cookie = {};
+    readingStop m_readingStop;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_stop = false;

@@ -14,11 +14,11 @@ documentSource::documentSource(std::shared_ptr<const RegularFile> file) : m_file
 {
 }
 
-fz_document* documentSource::open(fz_context* ctx) const
+fz_document* documentSource::open(fz_context* ctx, const readingStop* stop) const
 {
     if (!m_file)
         fz_throw(ctx, FZ_ERROR_GENERIC, "%s", m_refusal.toUtf8().constData());
-    fz_stream* stream = openRegularFileStream(ctx, m_file);
+    fz_stream* stream = openRegularFileStream(ctx, m_file, stop);
     fz_document* doc = nullptr;
     fz_try(ctx)
     {

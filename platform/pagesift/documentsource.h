@@ -19,6 +19,8 @@ namespace conversion {
 // pages and the preview's. No reading
 // opens the path again, so both read the same file whatever is later put at
 // its path. A copy shares the file.
+class readingStop;
+
 class documentSource {
 public:
     // A named pipe or anything else that is no regular file is refused
@@ -32,9 +34,10 @@ public:
     const QString& refusal() const { return m_refusal; }
 
     // The document, opened on ctx with the PDF reader whatever the file is
-    // called. Throws MuPDF's error when it cannot be opened (or the file was
-    // refused): call it inside fz_try.
-    fz_document* open(fz_context* ctx) const;
+    // called; every read of it ends once stop (when given, to outlive the
+    // document) is stopped. Throws MuPDF's error when it cannot be opened
+    // (or the file was refused): call it inside fz_try.
+    fz_document* open(fz_context* ctx, const readingStop* stop = nullptr) const;
 
 private:
     // Before the file, which is opened with it.

@@ -5,6 +5,8 @@
 #include "fitztextlines.h"
 #include "pagecontent.h"
 #include "pagereading.h"
+#include "pagetree.h"
+#include "readingstop.h"
 #include "skippingdevice.h"
 
 #include <unordered_map>
@@ -67,22 +69,26 @@ void copyLine(fz_context* ctx, const fz_stext_line* source, pageContent& out,
     out.lines.push_back(std::move(line));
 }
 
-void copyPicture(fz_context* ctx, const fz_stext_block* block, const fz_rect& page, pageContent& out,
-                 std::unordered_map<fz_image*, bool>& seen)
+// Empty, or why the picture could not be kept: the page then lost it.
+QString copyPicture(fz_context* ctx, const fz_stext_block* block, const fz_rect& page, pageContent& out,
+                    std::unordered_map<fz_image*, bool>& seen)
 {
     const fz_rect box = fz_intersect_rect(block->bbox, page);
     if (fz_is_empty_rect(box) || box.x1 - box.x0 < kSmallestPicture || box.y1 - box.y0 < kSmallestPicture)
-        return;
+        return QString();
     // A picture drawn several times on one page (a bullet, a logo) is kept once.
     if (!seen.emplace(block->u.i.image, true).second)
-        return;
+        return QString();
     pagePicture picture;
     picture.x0 = box.x0;
     picture.y0 = box.y0;
     picture.x1 = box.x1;
     picture.y1 = box.y1;
-    if (preparePicture(ctx, block->u.i.image, picture))
-        out.pictures.push_back(std::move(picture));
+    QString error;
+    if (!preparePicture(ctx, block->u.i.image, picture, &error))
+        return QStringLiteral("cannot decode a picture: %1").arg(error);
+    out.pictures.push_back(std::move(picture));
+    return QString();
 }
 
 // The page's text lines and pictures, as MuPDF runs the page.
@@ -125,8 +131,8 @@ public:
 
 } // namespace
 
-fitzDocument::fitzDocument(finishedPages releases)
-    : m_finishedPages(releases)
+fitzDocument::fitzDocument(finishedPages releases, readingStop* stop)
+    : m_finishedPages(releases), m_stop(stop)
 {
 }
 
@@ -166,7 +172,7 @@ bool fitzDocument::open(const documentSource& source, QString* error)
     fz_var(doc);
     fz_try(m_ctx)
     {
-        doc = source.open(m_ctx);
+        doc = source.open(m_ctx, m_stop);
         // A document whose page tree cannot be read is of no use; finding
         // out now keeps that from looking like a document without pages.
         if (!fz_needs_password(m_ctx, doc))
@@ -226,21 +232,14 @@ bool fitzDocument::authenticate(const QByteArray& password)
     return accepted != 0;
 }
 
-int fitzDocument::pageCount() const
+int fitzDocument::pageCount(long long* claimed) const
 {
     if (!m_doc)
         return -1;
-    int count = -1;
-    fz_var(count);
-    fz_try(m_ctx)
-    {
-        count = fz_count_pages(m_ctx, m_doc);
-    }
-    fz_catch(m_ctx)
-    {
-        count = -1;
-    }
-    return count;
+    const pageTreeCount count = countPageTree(m_ctx, m_doc);
+    if (claimed)
+        *claimed = count.claimed;
+    return count.pages;
 }
 
 bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString* damage)
@@ -255,18 +254,39 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
     }
     textTarget target;
     const pageReading reading =
-        conversion::readPage(m_ctx, m_doc, index, pageParts::withAnnotations, target, m_lostContent);
+        conversion::readPage(m_ctx, m_doc, index, pageParts::withAnnotations, target, m_lostContent, m_stop);
     if (!reading.loaded) {
         if (error)
             *error = reading.error;
         return false;
     }
-    const fz_stext_page* text = target.text;
+    // Decoding the page's pictures can take long; a stop meanwhile ends here.
+    if (m_stop && m_stop->stopped()) {
+        target.discard(m_ctx);
+        if (error)
+            *error = QStringLiteral("reading stopped");
+        return false;
+    }
+    try {
+        copyPage(target.text, out, damage, reading.damage);
+    } catch (...) {
+        // Want of memory while copying: the text page goes all the same.
+        target.discard(m_ctx);
+        throw;
+    }
+    target.discard(m_ctx);
+    m_finishedPages.pageDone(m_context, m_doc);
+    return true;
+}
+
+void fitzDocument::copyPage(const fz_stext_page* text, pageContent& out, QString* damage, const QString& runDamage)
+{
     out.width = text->mediabox.x1 - text->mediabox.x0;
     out.height = text->mediabox.y1 - text->mediabox.y0;
     std::unordered_map<fz_font*, int> fontIndex;
     std::unordered_map<fz_image*, bool> seenImages;
     int storedGlyphs = 0;
+    QString lostPicture;
     for (const fz_stext_block* block = text->first_block; block; block = block->next) {
         if (block->type == FZ_STEXT_BLOCK_TEXT) {
             for (const fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
@@ -274,17 +294,21 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
                     copyLine(m_ctx, line, out, fontIndex, storedGlyphs);
             }
         } else if (block->type == FZ_STEXT_BLOCK_IMAGE) {
-            copyPicture(m_ctx, block, text->mediabox, out, seenImages);
+            // A stopped reading delivers nothing: its pictures need not be decoded.
+            if (m_stop && m_stop->stopped())
+                break;
+            const QString lost = copyPicture(m_ctx, block, text->mediabox, out, seenImages);
+            if (lostPicture.isEmpty())
+                lostPicture = lost;
         }
     }
-    target.discard(m_ctx);
+    // A picture the page draws and the book cannot have is lost, never
+    // silently left out.
     if (damage)
-        *damage = reading.damage;
-    m_finishedPages.pageDone(m_context, m_doc);
-    return true;
+        *damage = runDamage.isEmpty() ? lostPicture : runDamage;
 }
 
-bool fitzDocument::readText(int index, std::vector<std::u32string>& lines, fz_cookie* cookie)
+bool fitzDocument::readText(int index, std::vector<std::u32string>& lines)
 {
     lines.clear();
     // Always a PDF: the document source opens every file with MuPDF's PDF reader.
@@ -295,7 +319,7 @@ bool fitzDocument::readText(int index, std::vector<std::u32string>& lines, fz_co
     fz_var(read);
     fz_try(m_ctx)
     {
-        read = readPdfTextLines(m_ctx, pdf, index, lines, cookie);
+        read = readPdfTextLines(m_ctx, pdf, index, lines, m_stop ? m_stop->cookie() : nullptr);
     }
     fz_catch(m_ctx)
     {

@@ -18,6 +18,7 @@ extern "C" {
 namespace conversion {
 
 class documentSource;
+class readingStop;
 struct pageContent;
 
 // The parser's one door to MuPDF: a context made on the thread that builds
@@ -25,8 +26,10 @@ struct pageContent;
 // Every operation on a closed document does nothing and says so.
 class fitzDocument {
 public:
-    // releases: when the parsed objects of pages done are let go.
-    explicit fitzDocument(finishedPages releases = finishedPages());
+    // releases: when the parsed objects of pages done are let go. stop,
+    // when given, must outlive this object: once stopped, the opening and
+    // the page being read end part way (the page then counts as not read).
+    explicit fitzDocument(finishedPages releases = finishedPages(), readingStop* stop = nullptr);
     ~fitzDocument();
     fitzDocument(const fitzDocument&) = delete;
     fitzDocument& operator=(const fitzDocument&) = delete;
@@ -43,8 +46,10 @@ public:
     bool needsPassword() const;
     // True when the password (UTF-8) opens the document.
     bool authenticate(const QByteArray& password);
-    // -1 when nothing is open or the page tree cannot be read.
-    int pageCount() const;
+    // The pages the page tree holds (pagetree.h); -1 when nothing is open
+    // or the tree cannot be read. *claimed, when given, gets the number the
+    // tree names, which may be more.
+    int pageCount(long long* claimed = nullptr) const;
 
     // The text lines, fonts and pictures of the page with 0-based index,
     // pictures in device grey or RGB with their pixels still to be encoded
@@ -56,17 +61,20 @@ public:
 
     // Only the characters of each line of text of the page, for a quick
     // look at the whole document; nothing is reported. False when the page
-    // cannot be read. The cookie, when given, may end the reading early
-    // from another thread (its abort field).
-    bool readText(int index, std::vector<std::u32string>& lines, fz_cookie* cookie = nullptr);
+    // cannot be read or the reading was stopped.
+    bool readText(int index, std::vector<std::u32string>& lines);
 
 private:
     void close();
+    // The text page's lines and pictures into out; *damage gets runDamage,
+    // or else a picture the book cannot have.
+    void copyPage(const fz_stext_page* text, pageContent& out, QString* damage, const QString& runDamage);
 
     fitzContext m_context;
     fz_context* const m_ctx = m_context.get();
     fz_document* m_doc = nullptr;
     finishedPages m_finishedPages;
+    readingStop* m_stop;
     lostContent m_lostContent;
 };
 

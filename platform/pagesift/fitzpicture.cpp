@@ -2,12 +2,28 @@
 
 #include "pagecontent.h"
 
+#include <algorithm>
+#include <cmath>
+#include <new>
+
 extern "C" {
 #include <mupdf/fitz.h>
 }
 
 namespace conversion {
 namespace {
+
+// Rows of pixels encoded at a time: a few megabytes of a large picture.
+constexpr int kBandRows = 256;
+
+// The finest a picture is kept at: its place on the page at 600 dots per
+// inch, more than any reader's screen or printer shows.
+constexpr float kFinestDpi = 600.0f;
+// MuPDF decodes a picture larger than asked for at a half, a quarter, ... of
+// its size, the smallest that is still at least as large: up to twice as
+// wide and high as asked. Asking for at most 8 million pixels keeps every
+// picture within 32 million, the cap of Picture mode's pages.
+constexpr double kMostPixelsAsked = 8.0e6;
 
 bool isGreyOrRgb(fz_context* ctx, fz_colorspace* colorspace)
 {
@@ -51,6 +67,22 @@ bool isDeviceGreyOrRgb(fz_context* ctx, fz_colorspace* colorspace)
     return colorspace == fz_device_gray(ctx) || colorspace == fz_device_rgb(ctx);
 }
 
+// The size to decode the picture at, placed in a box of width by height
+// points: its own, unless that is more than the book can use; then smaller,
+// with its shape kept.
+bool sizeNeeded(const fz_image* image, float width, float height, int& w, int& h)
+{
+    double scale = std::min(1.0, std::min(width * kFinestDpi / 72.0 / image->w, height * kFinestDpi / 72.0 / image->h));
+    const double pixels = static_cast<double>(image->w) * image->h * scale * scale;
+    if (pixels > kMostPixelsAsked)
+        scale *= std::sqrt(kMostPixelsAsked / pixels);
+    if (scale >= 1.0)
+        return false;
+    w = std::max(1, static_cast<int>(std::ceil(image->w * scale)));
+    h = std::max(1, static_cast<int>(std::ceil(image->h * scale)));
+    return true;
+}
+
 picturePixels pixelsOf(fz_context* ctx, fz_pixmap* pixmap)
 {
     picturePixels pixels;
@@ -75,7 +107,7 @@ QByteArray bufferBytes(fz_context* ctx, fz_buffer* buffer)
 
 } // namespace
 
-bool preparePicture(fz_context* ctx, fz_image* image, pagePicture& picture)
+bool preparePicture(fz_context* ctx, fz_image* image, pagePicture& picture, QString* error)
 {
     fz_buffer* jpeg = standaloneJpeg(ctx, image);
     if (jpeg) {
@@ -92,9 +124,18 @@ bool preparePicture(fz_context* ctx, fz_image* image, pagePicture& picture)
     fz_var(converted);
     fz_var(device);
     fz_var(png);
+    int w = 0;
+    int h = 0;
+    // A picture far larger than its place is decoded smaller as it is read,
+    // never whole: 20000 by 20000 pixels would take 1.2 GB.
+    fz_matrix scaled = fz_identity;
+    const bool smaller = sizeNeeded(image, picture.x1 - picture.x0, picture.y1 - picture.y0, w, h);
+    if (smaller)
+        scaled = fz_scale(static_cast<float>(w), static_cast<float>(h));
+    char message[256] = {};
     fz_try(ctx)
     {
-        pixmap = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
+        pixmap = fz_get_pixmap_from_image(ctx, image, nullptr, smaller ? &scaled : nullptr, nullptr, nullptr);
         fz_colorspace* colorspace = fz_pixmap_colorspace(ctx, pixmap);
         if (!colorspace)
             converted = greyFromMask(ctx, pixmap);
@@ -114,16 +155,26 @@ bool preparePicture(fz_context* ctx, fz_image* image, pagePicture& picture)
     }
     fz_catch(ctx)
     {
+        fz_strlcpy(message, fz_caught_message(ctx), sizeof message);
         fz_drop_pixmap(ctx, device);
         device = nullptr;
         fz_drop_buffer(ctx, png);
         png = nullptr;
     }
+    if (error)
+        *error = QString::fromUtf8(message);
     // Copied out of MuPDF's error handling, which C++ exceptions must not cross.
     if (device) {
-        picture.pixels = pixelsOf(ctx, device);
+        bool copied = true;
+        try {
+            picture.pixels = pixelsOf(ctx, device);
+        } catch (const std::bad_alloc&) {
+            copied = false;
+            if (error)
+                *error = QStringLiteral("out of memory for the pixels of a picture");
+        }
         fz_drop_pixmap(ctx, device);
-        return true;
+        return copied;
     }
     if (!png)
         return false;
@@ -133,24 +184,38 @@ bool preparePicture(fz_context* ctx, fz_image* image, pagePicture& picture)
     return true;
 }
 
-bool encodePng(fz_context* ctx, const picturePixels& pixels, QByteArray& bytes)
+bool encodePng(fz_context* ctx, const picturePixels& pixels, QByteArray& bytes, const std::function<bool()>& stopped)
 {
-    fz_pixmap* pixmap = nullptr;
     fz_buffer* png = nullptr;
-    fz_var(pixmap);
+    fz_output* out = nullptr;
+    fz_band_writer* writer = nullptr;
     fz_var(png);
+    fz_var(out);
+    fz_var(writer);
     fz_try(ctx)
     {
-        // MuPDF only reads the samples here.
-        auto* samples = reinterpret_cast<unsigned char*>(const_cast<char*>(pixels.samples.constData()));
-        pixmap = fz_new_pixmap_with_data(ctx, pixels.grey ? fz_device_gray(ctx) : fz_device_rgb(ctx), pixels.width,
-                                         pixels.height, nullptr, pixels.alpha ? 1 : 0, pixels.stride, samples);
-        fz_set_pixmap_resolution(ctx, pixmap, pixels.xres, pixels.yres);
-        png = fz_new_buffer_from_pixmap_as_png(ctx, pixmap, fz_default_color_params);
+        png = fz_new_buffer(ctx, static_cast<size_t>(pixels.samples.size()) / 4 + 1024);
+        out = fz_new_output_with_buffer(ctx, png);
+        writer = fz_new_png_band_writer(ctx, out);
+        const int components = (pixels.grey ? 1 : 3) + (pixels.alpha ? 1 : 0);
+        fz_write_header(ctx, writer, pixels.width, pixels.height, components, pixels.alpha ? 1 : 0, pixels.xres,
+                        pixels.yres, 0, pixels.grey ? fz_device_gray(ctx) : fz_device_rgb(ctx), nullptr);
+        // Band by band, so that a stop is heard while a large picture is
+        // encoded.
+        const auto* samples = reinterpret_cast<const unsigned char*>(pixels.samples.constData());
+        for (int top = 0; top < pixels.height; top += kBandRows) {
+            if (stopped && stopped())
+                fz_throw(ctx, FZ_ERROR_ABORT, "encoding stopped");
+            const int rows = std::min(kBandRows, pixels.height - top);
+            fz_write_band(ctx, writer, pixels.stride, rows, samples + static_cast<std::ptrdiff_t>(top) * pixels.stride);
+        }
+        fz_close_band_writer(ctx, writer);
+        fz_close_output(ctx, out);
     }
     fz_always(ctx)
     {
-        fz_drop_pixmap(ctx, pixmap);
+        fz_drop_band_writer(ctx, writer);
+        fz_drop_output(ctx, out);
     }
     fz_catch(ctx)
     {

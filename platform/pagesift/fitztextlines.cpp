@@ -125,7 +125,8 @@ bool readPdfTextLines(fz_context* ctx, pdf_document* doc, int index, std::vector
     {
         ok = false;
     }
-    return ok && !failed && !(cookie && cookie->abort);
+    // Set on another thread: read as it is written there (readingstop.h).
+    return ok && !failed && !(cookie && __atomic_load_n(&cookie->abort, __ATOMIC_ACQUIRE));
 }
 
 } // namespace conversion

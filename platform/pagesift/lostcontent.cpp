@@ -1,9 +1,11 @@
 #include "lostcontent.h"
 
 #include "contentuse.h"
+#include "decodebound.h"
 #include "drawnoperators.h"
 #include "fitzlistener.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -137,7 +139,8 @@ fz_buffer* loadData(fz_context* ctx, pdf_document* pdf, pdf_obj* ref, streamRead
 }
 
 // Decodes the data to its end, giving the decoded bytes to names when there
-// are any; pictures in their own coding are left as they are.
+// are any; pictures in their own coding are left as they are. Decoding ends
+// at the bound of decodebound.h: what lies beyond is of no use to a page.
 void decodeData(fz_context* ctx, pdf_document* pdf, pdf_obj* ref, fz_buffer* raw, contentUse* names,
                 streamReading& out)
 {
@@ -159,9 +162,12 @@ void decodeData(fz_context* ctx, pdf_document* pdf, pdf_obj* ref, fz_buffer* raw
             decoded = fz_open_image_decomp_stream(ctx, filtered, &params, nullptr);
             unsigned char block[16384];
             size_t got;
-            while ((got = fz_read(ctx, decoded, block, sizeof block)) > 0)
+            size_t left = decodeBound(fz_buffer_storage(ctx, raw, nullptr));
+            while (left > 0 && (got = fz_read(ctx, decoded, block, std::min(left, sizeof block))) > 0) {
+                left -= got;
                 if (names)
                     names->feed(block, got);
+            }
         }
     }
     fz_always(ctx)

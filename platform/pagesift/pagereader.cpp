@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 namespace conversion {
 namespace {
@@ -31,31 +32,36 @@ pageReader::~pageReader()
         m_thread.join();
 }
 
-pageReader::opening pageReader::open()
+pageReader::opening pageReader::open(const std::function<bool()>& cancelled)
 {
     if (!m_thread.joinable())
         m_thread = std::thread(&pageReader::run, this);
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_opened; });
+    if (!waitUnlessCancelled(lock, [this] { return m_opened; }, cancelled))
+        return opening();
     return m_opening;
+}
+
+bool pageReader::waitUnlessCancelled(std::unique_lock<std::mutex>& lock, const std::function<bool()>& until,
+                                     const std::function<bool()>& cancelled)
+{
+    while (!m_changed.wait_for(lock, std::chrono::milliseconds(kCancelLookMs), until)) {
+        lock.unlock();
+        const bool ends = cancelled();
+        lock.lock();
+        if (ends) {
+            stopLocked();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool pageReader::next(pageRead& page, const std::function<bool()>& cancelled)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    while (m_waiting.empty() && !m_ended) {
-        if (m_changed.wait_for(lock, std::chrono::milliseconds(kCancelLookMs),
-                               [this] { return !m_waiting.empty() || m_ended; }))
-            break;
-        lock.unlock();
-        const bool ends = cancelled();
-        lock.lock();
-        if (ends) {
-            m_stop = true;
-            m_changed.notify_all();
-            return false;
-        }
-    }
+    if (!waitUnlessCancelled(lock, [this] { return !m_waiting.empty() || m_ended; }, cancelled))
+        return false;
     if (m_waiting.empty())
         return false;
     page = std::move(m_waiting.front());
@@ -84,7 +90,13 @@ void pageReader::freeDone()
 void pageReader::stop()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    stopLocked();
+}
+
+void pageReader::stopLocked()
+{
     m_stop = true;
+    m_readingStop.stop();
     m_changed.notify_all();
 }
 
@@ -97,14 +109,14 @@ bool pageReader::stopped() const
 void pageReader::run()
 {
     {
-        fitzDocument document;
+        fitzDocument document(finishedPages(), &m_readingStop);
         openDocument(document);
         const int count = m_opening.state == openState::open ? m_opening.pageCount : 0;
         for (const int number : m_pages) {
             if (number < 1 || number > count)
                 continue;
             freeDone();
-            if (stopped() || !push(readOne(document, number)))
+            if (stopped() || !push(readOneWhole(document, number)))
                 break;
         }
     }
@@ -134,11 +146,25 @@ void pageReader::openDocument(fitzDocument& document)
         }
     }
     if (result.state == openState::open)
-        result.pageCount = document.pageCount();
+        result.pageCount = document.pageCount(&result.claimedPages);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_opening = result;
     m_opened = true;
     m_changed.notify_all();
+}
+
+// Want of memory on this thread ends only the page it was read for, which
+// is reported as not read.
+pageRead pageReader::readOneWhole(fitzDocument& document, int number) const
+{
+    try {
+        return readOne(document, number);
+    } catch (const std::bad_alloc&) {
+        pageRead page;
+        page.number = number;
+        page.problem = QStringLiteral("out of memory");
+        return page;
+    }
 }
 
 // A page that cannot be loaded is left out; one whose content could be

@@ -4,6 +4,7 @@
 #include "documentsource.h"
 #include "pagecontent.h"
 #include "pagerecord.h"
+#include "readingstop.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,14 +36,16 @@ struct pageRead {
 // over: while a page goes into the book, the next ones are read. Pages wait
 // in request order until what waits reaches a bound; then the reading
 // waits. The object is used by the thread that made it; the reading ends
-// when every page is read, when stop() is called, or when the object goes.
+// when every page is read, when stop() is called, or when the object goes,
+// in the middle of the opening or of a page if need be.
 class pageReader {
 public:
     enum class openState { open, cannotOpen, needsPassword, wrongPassword };
     struct opening {
         openState state = openState::cannotOpen;
         QString error;          // MuPDF's message when it cannot be opened
-        int pageCount = -1;     // -1 when the page tree cannot be read
+        int pageCount = -1;     // pages that exist; -1 when the page tree cannot be read
+        long long claimedPages = -1;  // the number the page tree names, which may be more
         QByteArray password;    // the one that opened it, if it needed one
     };
 
@@ -54,8 +57,11 @@ public:
     pageReader(const pageReader&) = delete;
     pageReader& operator=(const pageReader&) = delete;
 
-    // Starts the reading and waits until the document is open, or is not.
-    opening open();
+    // Starts the reading and waits until the document is open, or is not,
+    // looking every few milliseconds whether cancelled() says the
+    // conversion ends; the reading is stopped then, and the document
+    // counts as not opened.
+    opening open(const std::function<bool()>& cancelled);
     // The next page that is in the document, in request order; waits for
     // it, looking every few milliseconds whether cancelled() says the
     // conversion ends. False when it does, or when the reading ended first;
@@ -71,8 +77,15 @@ private:
     void run();
     void openDocument(fitzDocument& document);
     pageRead readOne(fitzDocument& document, int number) const;
+    pageRead readOneWhole(fitzDocument& document, int number) const;
     bool push(pageRead page);
     bool stopped() const;
+    // With m_mutex held.
+    void stopLocked();
+    // Waits for what is true, looking at cancelled meanwhile; false when
+    // it said the conversion ends (the reading is stopped then).
+    bool waitUnlessCancelled(std::unique_lock<std::mutex>& lock, const std::function<bool()>& until,
+                             const std::function<bool()>& cancelled);
     void freeDone();
 
     documentSource m_source;
@@ -88,6 +101,8 @@ private:
     std::size_t m_waitingWeight = 0;
     bool m_ended = false;
     bool m_stop = false;
+    // Heard by MuPDF on the reading's thread; set with m_stop.
+    readingStop m_readingStop;
     std::thread m_thread;
 };
 

@@ -22,6 +22,7 @@ extern "C" {
 namespace conversion {
 
 class lostContent;
+class readingStop;
 
 enum class pageParts {
     contentsOnly,     // the page's own content streams
@@ -40,16 +41,18 @@ public:
 };
 
 struct pageReading {
-    bool loaded = false;  // false: the page could not be loaded, and target holds nothing
+    bool loaded = false;  // false: the page could not be loaded or was stopped, and target holds nothing
+    bool stopped = false; // the reading was stopped part way
     QString error;        // why the page could not be loaded
     QString damage;       // empty when the page was read whole, else what was lost
 };
 
 // Loads the page with 0-based index and runs it into the target, which
 // keeps what could be read of a damaged page. lost belongs to the open
-// document and keeps what it learnt of its objects.
+// document and keeps what it learnt of its objects. Once stop (may be null)
+// is stopped, MuPDF ends the run part way and nothing is judged.
 pageReading readPage(fz_context* ctx, fz_document* doc, int index, pageParts parts, pageTarget& target,
-                     lostContent& lost);
+                     lostContent& lost, readingStop* stop = nullptr);
 
 } // namespace conversion
 

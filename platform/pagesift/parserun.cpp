@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <cstring>
 
 namespace conversion {
@@ -106,11 +107,14 @@ bool parseRun::readRequest(const pdfParseConf* request)
 
 bool parseRun::openDocument(pageReader& reader, int& count)
 {
-    const pageReader::opening opening = reader.open();
+    const pageReader::opening opening = reader.open([this] { return cancelled(); });
+    if (cancelled())
+        return false;
     switch (opening.state) {
     case pageReader::openState::open:
         m_openingPassword = opening.password;
         count = opening.pageCount;
+        noticeMissing(count, opening.claimedPages);
         return true;
     case pageReader::openState::cannotOpen:
         fail(QStringLiteral("cannot open %1: %2").arg(m_path, opening.error));
@@ -159,8 +163,7 @@ void parseRun::deliverPages(const documentSource& source, pageReader& reader, pi
             ++loaded;
         if (!page.problem.isEmpty())
             noticeUnreadable(page.number, page.problem);
-        savePictures(page, pictures);
-        const bool more = handOver(page);
+        const bool more = addPage(page, pictures);
         pictures.removeAdded();
         reader.done(std::move(page));
         reportDone(++done);
@@ -174,8 +177,22 @@ void parseRun::deliverPages(const documentSource& source, pageReader& reader, pi
         fail(QStringLiteral("none of the requested pages of %1 could be loaded").arg(m_path));
 }
 
+// The page with its pictures to the page function; false when it asks for
+// no more pages. Want of memory ends only this page, which is reported.
+bool parseRun::addPage(pageRead& page, pictureStore& pictures)
+{
+    try {
+        savePictures(page, pictures);
+        return handOver(page);
+    } catch (const std::bad_alloc&) {
+        noticeUnreadable(page.number, QStringLiteral("out of memory"));
+        return true;
+    }
+}
+
 // The page's pictures as files in the folder, each added to its record; a
-// picture that cannot be saved is left out and said.
+// picture that cannot be saved is left out and said, one that cannot be
+// encoded makes the page unreadable.
 void parseRun::savePictures(pageRead& page, pictureStore& pictures)
 {
     if (!page.record)
@@ -184,8 +201,13 @@ void parseRun::savePictures(pageRead& page, pictureStore& pictures)
         if (picture.suffix.isEmpty()) {
             if (!m_pictureContext)
                 m_pictureContext = std::make_unique<fitzContext>();
-            if (!m_pictureContext->get() || !encodePng(m_pictureContext->get(), picture.pixels, picture.bytes))
+            if (!m_pictureContext->get()
+                || !encodePng(m_pictureContext->get(), picture.pixels, picture.bytes, [this] { return cancelled(); })) {
+                if (cancelled())
+                    return;
+                noticeUnreadable(page.number, QStringLiteral("cannot encode a picture (out of memory)"));
                 continue;
+            }
             picture.suffix = QStringLiteral("png");
         }
         const QString path = pictures.add(picture.bytes, picture.suffix, page.number);
@@ -239,6 +261,17 @@ void parseRun::notice(const QString& what)
         return;
     QByteArray text = what.toUtf8();
     m_progress->parseProgressInfo(pdfParseProgress::noticeMessage, text.data());
+}
+
+// Pages the page tree names and does not hold, said once as a range: a
+// tree can name billions.
+void parseRun::noticeMissing(int count, long long claimed)
+{
+    if (count < 0 || claimed <= count)
+        return;
+    notice(QStringLiteral("the page tree of %1 names %2 pages and holds %3: pages %4-%2 are missing")
+               .arg(QFileInfo(m_path).fileName(), QString::number(claimed), QString::number(count),
+                    QString::number(count + 1)));
 }
 
 void parseRun::noticeUnreadable(int pageNumber, const QString& why)

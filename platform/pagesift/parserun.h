@@ -47,6 +47,7 @@ private:
 
     void deliverPages(const documentSource& source, pageReader& reader, pictureStore& pictures,
                       const std::vector<int>& pages, int count);
+    bool addPage(pageRead& page, pictureStore& pictures);
     void savePictures(pageRead& page, pictureStore& pictures);
     bool waitForCompounds(compoundsReading& compounds) const;
     bool handOver(pageRead& page);
@@ -54,6 +55,7 @@ private:
     bool cancelled() const;
     void fail(const QString& why);
     void notice(const QString& what);
+    void noticeMissing(int count, long long claimed);
     void noticeUnreadable(int pageNumber, const QString& why);
     void reportDone(int done);
 

@@ -1,6 +1,7 @@
 #include "platform/pagesift/regularfilestream.h"
 
 #include "platform/os/regularfile.h"
+#include "platform/pagesift/readingstop.h"
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -15,6 +16,7 @@ namespace {
 
 struct fileState {
     std::shared_ptr<const RegularFile> file;
+    const conversion::readingStop* stop;
     unsigned char buffer[8192];
 };
 
@@ -22,6 +24,8 @@ struct fileState {
 int nextBytes(fz_context* ctx, fz_stream* stream, size_t)
 {
     auto* state = static_cast<fileState*>(stream->state);
+    if (state->stop && state->stop->stopped())
+        fz_throw(ctx, FZ_ERROR_ABORT, "reading stopped");
     const qint64 count = state->file->readAt(stream->pos, reinterpret_cast<char*>(state->buffer),
                                              sizeof state->buffer);
     if (count < 0)
@@ -59,9 +63,10 @@ void dropState(fz_context*, void* opaque)
 
 } // namespace
 
-fz_stream* openRegularFileStream(fz_context* ctx, const std::shared_ptr<const RegularFile>& file)
+fz_stream* openRegularFileStream(fz_context* ctx, const std::shared_ptr<const RegularFile>& file,
+                                 const conversion::readingStop* stop)
 {
-    auto* state = new (std::nothrow) fileState{file, {}};
+    auto* state = new (std::nothrow) fileState{file, stop, {}};
     if (!state)
         fz_throw(ctx, FZ_ERROR_MEMORY, "cannot open file: out of memory");
     // A stream that cannot be made drops its state itself.

@@ -5,7 +5,9 @@
 // the parser, the page grabber and the preview alike. Each stream keeps its
 // own position and buffer and reads by offset, so several streams, each in
 // a context of its own and on threads of their own, read one opened file
-// independently, and none of them opens the path again.
+// independently, and none of them opens the path again. A stream given a
+// stop throws once it is stopped, at its next read: opening or repairing a
+// document reads the whole file, and that must not outlast a Stop.
 
 #include <memory>
 
@@ -14,8 +16,13 @@ struct fz_stream;
 
 class RegularFile;
 
-// The stream keeps the file open until MuPDF drops it. Throws MuPDF's
-// exceptions: call it inside fz_try.
-fz_stream* openRegularFileStream(fz_context* ctx, const std::shared_ptr<const RegularFile>& file);
+namespace conversion {
+class readingStop;
+}
+
+// The stream keeps the file open until MuPDF drops it; stop, when given,
+// must outlive it. Throws MuPDF's exceptions: call it inside fz_try.
+fz_stream* openRegularFileStream(fz_context* ctx, const std::shared_ptr<const RegularFile>& file,
+                                 const conversion::readingStop* stop = nullptr);
 
 #endif

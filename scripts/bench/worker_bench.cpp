@@ -7,6 +7,7 @@
 //
 //   worker_bench [text|picture] [--pages N] [--pictures] [--hyphenated] [--peak] [file.pdf]
 //   worker_bench --write file.pdf [--pages N] [--pictures] [--hyphenated]
+//   worker_bench text|picture --stop-after MS [--pages N] file.pdf
 //
 // Without a mode both modes run, each in a process of its own so that their
 // memory peaks stay apart. Without a file a text-heavy PDF of N pages
@@ -16,6 +17,12 @@
 // at the end: a flat peak means memory does not grow with the page count.
 // --write only writes that PDF, so that other builds can convert the same
 // file.
+//
+// With --stop-after the task (pages 1 to N, default 1, the file not opened
+// first: it may take minutes to open) is stopped MS milliseconds after it
+// starts, and the time from the stop to the task's end is printed: how
+// long a user waits after pressing Stop on a heavy page or a file that
+// opens slowly.
 //
 // With --peak each mode converts once, with no outside tool, and prints the
 // process's peak resident memory during that one task (the peak is restarted
@@ -34,6 +41,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -252,6 +260,37 @@ int runMode(bool picture, const QString& givenPdf, int wantedPages)
     return 0;
 }
 
+// One task stopped after stopAfterMs: the time from the stop to its end.
+int runStop(bool picture, const QString& pdf, int pageCount, int stopAfterMs)
+{
+    QTemporaryDir dir;
+    VuConsoleThread worker;
+    QEventLoop loop;
+    QElapsedTimer sinceStop;
+    bool stopped = false;
+    QObject::connect(&worker, &VuConsoleThread::sglTaskComplete, &loop,
+                     [&](QTreeWidgetItem*, bool wasStopped, bool) {
+                         stopped = wasStopped;
+                         loop.quit();
+                     });
+    QTimer::singleShot(stopAfterMs, &worker, [&] {
+        sinceStop.start();
+        worker.stop(false);
+    });
+    worker.startTask(nullptr, QStringList(), pageCount, pdf, dir.path() + QLatin1Char('/'),
+                     QStringLiteral("bench.epub"), QString(), QString(), picture ? kPictureZoom : 0, QRect());
+    loop.exec();
+    const double latency = sinceStop.isValid() ? static_cast<double>(sinceStop.nsecsElapsed()) / 1e9 : -1;
+    worker.wait();
+    if (!stopped) {
+        std::printf("%s mode: the task ended before the stop\n", picture ? "Picture" : "Text");
+        return 1;
+    }
+    std::printf("%s mode: stopped %d ms after the start, ended %.3f s after the stop\n", picture ? "Picture" : "Text",
+                stopAfterMs, latency);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -267,15 +306,20 @@ int main(int argc, char* argv[])
     QString written;
     int pages = 100;
     bool peak = false;
+    int stopAfterMs = -1;
+    bool pagesGiven = false;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument == QLatin1String("text") || argument == QLatin1String("picture"))
             mode = argument;
-        else if (argument == QLatin1String("--pages") && i + 1 < arguments.size())
+        else if (argument == QLatin1String("--pages") && i + 1 < arguments.size()) {
             pages = arguments.at(++i).toInt();
-        else if (argument == QLatin1String("--peak"))
+            pagesGiven = true;
+        } else if (argument == QLatin1String("--peak"))
             peak = true;
+        else if (argument == QLatin1String("--stop-after") && i + 1 < arguments.size())
+            stopAfterMs = arguments.at(++i).toInt();
         else if (argument == QLatin1String("--pictures"))
             g_extras.pictures = true;
         else if (argument == QLatin1String("--hyphenated"))
@@ -288,7 +332,8 @@ int main(int argc, char* argv[])
     if (pages < 1) {
         std::fprintf(stderr, "usage: worker_bench [text|picture] [--pages N] [--pictures] [--hyphenated] [--peak]"
                              " [file.pdf]\n       worker_bench --write file.pdf [--pages N] [--pictures]"
-                             " [--hyphenated]\n");
+                             " [--hyphenated]\n       worker_bench text|picture --stop-after MS [--pages N]"
+                             " file.pdf\n");
         return 2;
     }
     if (!written.isEmpty()) {
@@ -297,6 +342,8 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "cannot make the PDF: %s\n", qPrintable(error));
         return error.isEmpty() ? 0 : 1;
     }
+    if (!mode.isEmpty() && stopAfterMs >= 0)
+        return runStop(mode == QLatin1String("picture"), pdf, pagesGiven ? pages : 1, stopAfterMs);
     if (!mode.isEmpty())
         return (peak ? runPeak : runMode)(mode == QLatin1String("picture"), pdf, pages);
 

@@ -6,6 +6,7 @@
 #include "convert/logwriter.h"
 #include "convert/rendercap.h"
 #include "pdfmaker.h"
+#include "platform/pagesift/readingstop.h"
 #include "platform/vuframe0/vupaths.h"
 #include "testfiles.h"
 
@@ -306,6 +307,36 @@ TEST_F(PdfGraber, ContentErrorIsLoggedAndThePageKept)
     logSize = log().size();
     EXPECT_FALSE(graber.grabImage(1, 100, nullptr).isEmpty());
     EXPECT_EQ(log().size(), logSize);
+}
+
+TEST_F(PdfGraber, PagesThePageTreeOnlyClaimsAreCountedOutAndLoggedOnce)
+{
+    testpdf::DocSpec spec;
+    spec.pages << markedPage() << markedPage();
+    spec.claimedPages = 2000000000;
+    const qsizetype logSize = log().size();
+    PDFGraber graber;
+    ASSERT_TRUE(graber.open(pdf(QStringLiteral("claims.pdf"), spec), QString()));
+    EXPECT_EQ(graber.pageCount(), 2);
+    const QByteArray logged = log().mid(logSize);
+    EXPECT_EQ(logged.count("pages 3-2000000000 are missing"), 1) << logged.constData();
+}
+
+// A stop (pressed here before the grab, from the test's own thread) ends the
+// reading and the drawing of the page: no picture, no damage logged, and
+// the document cannot be opened again under it.
+TEST_F(PdfGraber, AStopEndsTheGrabAndTheOpening)
+{
+    const QString path = letterPdf(1);
+    conversion::readingStop stop;
+    PDFGraber graber;
+    graber.setStop(&stop);
+    ASSERT_TRUE(graber.open(path, QString()));
+    stop.stop();
+    const qsizetype logSize = log().size();
+    EXPECT_TRUE(graber.grabImage(1, 100, nullptr).isEmpty());
+    EXPECT_EQ(log().size(), logSize);
+    EXPECT_FALSE(graber.open(path, QString()));
 }
 
 TEST_F(PdfGraber, PasswordOpensAProtectedDocument)

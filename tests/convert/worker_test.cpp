@@ -575,14 +575,17 @@ TEST_F(WorkerTask, BothModesLogAndReportTheSameDamagedPagesOfATruncatedFile)
     const QByteArray whole = testfiles::readAll(makePdf(QStringLiteral("whole.pdf"), doc));
     const QString cut = folder() + QStringLiteral("cut.pdf");
     ASSERT_TRUE(testfiles::writeAll(cut, whole.left(whole.size() * 55 / 100)));
-    const std::vector<int> damaged = {12, 13, 14, 15, 16, 17, 18};
+    // The cut leaves the dictionaries of pages 13 to 18 out: the task list
+    // counts 12 pages, and the conversion says once that the rest is missing.
+    const std::vector<int> damaged = {12};
     for (const int zoom : {0, kPictureZoom100}) {
         SCOPED_TRACE(zoom == 0 ? "Text mode" : "Picture mode");
-        const Task task = taskFor(cut, 18, zoom);
+        const Task task = taskFor(cut, 12, zoom);
         const Damage found = runDamaged(task);
         EXPECT_TRUE(found.succeeded);
         EXPECT_EQ(found.unread, damaged);
         EXPECT_EQ(found.loggedPages(), damaged) << log().toStdString();
+        EXPECT_EQ(log().count(QStringLiteral("names 18 pages and holds 12: pages 13-18 are missing")), 1);
         EXPECT_EQ(found.logged.front().second, QStringLiteral("premature end of data in flate filter"));
         if (zoom == 0)
             EXPECT_EQ(pageTexts(unpacked(task)).filter(QStringLiteral("Page")).size(), 11);

@@ -255,8 +255,9 @@ TEST_F(PreviewRender, ADeeplyNestedOutlineIsNotRead)
     EXPECT_FALSE(imageSize().isEmpty());
 }
 
-// A page tree whose count claims more pages than it holds.
-TEST_F(PreviewRender, APageThatCannotBeLoadedLeavesThePreviousImage)
+// A page tree whose count claims more pages than it holds: the preview
+// counts the pages it holds, and the last of them is as far as it goes.
+TEST_F(PreviewRender, PagesThePageTreeOnlyClaimsAreNotShown)
 {
     const QString path = markedPdf(QStringLiteral("short tree.pdf"), 3);
     QByteArray bytes = testfiles::readAll(path);
@@ -265,12 +266,13 @@ TEST_F(PreviewRender, APageThatCannotBeLoadedLeavesThePreviousImage)
     ASSERT_TRUE(testfiles::writeAll(path, bytes));
 
     ASSERT_TRUE(m_host->openPDF(path, QString()));
-    ASSERT_EQ(m_host->countPage(), 5);
+    ASSERT_EQ(m_host->countPage(), 3);
+    ASSERT_TRUE(m_host->toPage(3));
     const QImage before = grabPreview();
     const QSize drawn = imageSize();
     ModalAnswers none;
-    EXPECT_FALSE(m_host->toPage(5));
-    EXPECT_EQ(m_host->curPage(), 5);
+    m_host->toPage(5);
+    EXPECT_EQ(m_host->curPage(), 3);
     EXPECT_EQ(none.unexpected(), 0);
     EXPECT_EQ(imageSize(), drawn);
     EXPECT_EQ(grabPreview(), before);

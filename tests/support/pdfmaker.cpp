@@ -539,6 +539,9 @@ bool writePdf(const QString& path, const DocSpec& spec, QString* error)
             if (!page.fields.empty() || !page.freeTexts.empty())
                 addAppearances(ctx, doc, static_cast<int>(p), page.freeTexts);
         }
+        if (spec.claimedPages > 0)
+            pdf_dict_put_int(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages"), PDF_NAME(Count),
+                             spec.claimedPages);
         if (spec.outlineDepth > 0)
             addNestedOutline(ctx, doc, spec.outlineDepth);
         if (!title.isEmpty()) {

@@ -73,6 +73,8 @@ struct DocSpec {
     // files made for download: a file broken off part way keeps pages whose
     // content is cut or gone.
     bool forDownload = false;
+    // When above 0, the number of pages the page tree claims, whatever it holds.
+    qint64 claimedPages = 0;
 };
 
 // Writes the document; false with *error set on failure.

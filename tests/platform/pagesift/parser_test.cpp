@@ -9,7 +9,11 @@
 #include "leafbinder/src/fixed_field.h"
 #include "platform/pagesift/compoundsreading.h"
 #include "platform/pagesift/documentsource.h"
+#include "platform/pagesift/fitzcontext.h"
 #include "platform/pagesift/fitzdocument.h"
+#include "platform/pagesift/lostcontent.h"
+#include "platform/pagesift/pagereading.h"
+#include "platform/pagesift/readingstop.h"
 #include "platform/pagesift/pagecontent.h"
 #include "platform/pagesift/pdfparseconf.h"
 #include "pdfdamage.h"
@@ -193,9 +197,8 @@ TEST_F(ParserTest, ASecondReadingOfAnOpenDocumentNeedsNeitherItsPathNorItsThread
     EXPECT_FALSE(pipe.wasOpened());
 }
 
-// A page tree that promises more pages than it holds: those pages cannot
-// be loaded. The count has the same number of digits, so the file's offsets
-// stay right.
+// A page tree that promises more pages than it holds. The count has the
+// same number of digits, so the file's offsets stay right.
 QString withBrokenPageTree(const QString& path, int pages, int promised)
 {
     QByteArray bytes = testfiles::readAll(path);
@@ -207,24 +210,20 @@ QString withBrokenPageTree(const QString& path, int pages, int promised)
     return broken;
 }
 
-TEST_F(ParserTest, PagesThatCannotBeReadAreSkippedAndNoneReadIsAFailure)
+// The pages a tree names and does not hold are no pages of the document,
+// said once as a range however many they are.
+TEST_F(ParserTest, PagesThePageTreeOnlyNamesAreLeftOutAndSaidOnce)
 {
     const QString path = withBrokenPageTree(make(QStringLiteral("tree.pdf"), testpdf::simpleDoc(2)), 2, 4);
     parsed::request what;
     what.path = path;
-    what.pages = {3, 1, 4, 2};
+    what.pages = {1, 2};
     const parsed::result some = parseChecked(what, 2);
     EXPECT_EQ(headings(some), QStringList({QStringLiteral("Page 1"), QStringLiteral("Page 2")}));
-    EXPECT_EQ(some.progress.total(), 4);
-    EXPECT_EQ(some.progress.progress.size(), 4) << "skipped pages still count as done";
-    EXPECT_EQ(some.progress.notices.size(), 2);
+    EXPECT_EQ(some.progress.total(), 2);
+    EXPECT_EQ(some.progress.notices,
+              QStringList({QStringLiteral("the page tree of tree-broken.pdf names 4 pages and holds 2: pages 3-4 are missing")}));
     EXPECT_EQ(some.progress.successCalls, std::vector<bool>({true}));
-
-    what.pages = {4, 3};
-    const parsed::result none = parseChecked(what, 2);
-    EXPECT_TRUE(none.pages.empty());
-    EXPECT_EQ(none.progress.successCalls, std::vector<bool>({true, false}));
-    EXPECT_FALSE(none.lastError.isEmpty());
 }
 
 // The notice of a page whose content was lost: its number, the file and
@@ -266,11 +265,13 @@ protected:
 
 TEST_F(DamagedFileTest, PagesWhoseContentIsLostAreReportedWithMuPdfsMessage)
 {
-    // Broken off in page 3's content: pages 3 and 4 are lost, 1 and 2 read.
+    // Broken off in page 3's content, before the last pages themselves: the
+    // tree holds pages 1 and 2, which are read, and no more.
     const parsed::result cut = parsePages(
         damaged(QStringLiteral("cut.pdf"), [](const QByteArray& pdf) { return testpdf::truncatedAt(pdf, "(Page 3)"); }),
-        {1, 2, 3, 4});
-    EXPECT_EQ(unreadablePages(cut), QList<int>({3, 4})) << cut.lastError.toStdString();
+        {1, 2});
+    EXPECT_EQ(cut.progress.notices.filter(QStringLiteral("pages 3-4 are missing")).size(), 1)
+        << cut.lastError.toStdString();
     EXPECT_EQ(headings(cut).filter(QStringLiteral("Page ")), QStringList({QStringLiteral("Page 1"), QStringLiteral("Page 2")}));
     EXPECT_EQ(cut.progress.successCalls, std::vector<bool>({true}));
 
@@ -387,6 +388,65 @@ TEST_F(ParserTest, FilledFormFieldsAndFreeTextNotesArriveInTheirPlace)
     EXPECT_EQ(out.pages[0].text().split(QLatin1Char('\n'), Qt::SkipEmptyParts),
               QStringList({QStringLiteral("Page 1"), QStringLiteral("Ada Lovelace"),
                            QStringLiteral("has completed the course"), QStringLiteral("Checked by the board")}));
+}
+
+// A device that counts the shapes MuPDF fills and stops the reading at the
+// first: the point where the test presses Stop.
+struct stoppingDevice {
+    fz_device super;
+    conversion::readingStop* stop;
+    int* fills;
+};
+
+void stopAtFill(fz_context*, fz_device* device, const fz_path*, int, fz_matrix, fz_colorspace*, const float*, float,
+                fz_color_params)
+{
+    auto* self = reinterpret_cast<stoppingDevice*>(device);
+    if ((*self->fills)++ == 0)
+        self->stop->stop();
+}
+
+class stoppingTarget : public conversion::pageTarget {
+public:
+    explicit stoppingTarget(conversion::readingStop& stop) : m_stop(stop) {}
+    fz_device* open(fz_context* ctx, fz_rect) override
+    {
+        auto* device = reinterpret_cast<stoppingDevice*>(fz_new_device_of_size(ctx, sizeof(stoppingDevice)));
+        device->super.fill_path = stopAtFill;
+        device->stop = &m_stop;
+        device->fills = &fills;
+        return &device->super;
+    }
+    void discard(fz_context*) override {}
+    int fills = 0;
+
+private:
+    conversion::readingStop& m_stop;
+};
+
+TEST_F(ParserTest, AStopEndsAPageInTheMiddleOfItsContent)
+{
+    constexpr int kShapes = 20000;
+    testpdf::DocSpec spec = testpdf::simpleDoc(1);
+    spec.pages[0].rawContent = QByteArray("0 0 5 5 re f\n").repeated(kShapes);
+    const QString path = make(QStringLiteral("heavy.pdf"), spec);
+    conversion::fitzContext context;
+    fz_context* ctx = context.get();
+    const conversion::documentSource source(path);
+    fz_document* doc = nullptr;
+    fz_var(doc);
+    fz_try(ctx) { doc = source.open(ctx); }
+    fz_catch(ctx) {}
+    ASSERT_NE(doc, nullptr);
+    conversion::readingStop stop;
+    stoppingTarget target(stop);
+    conversion::lostContent lost;
+    const conversion::pageReading reading =
+        conversion::readPage(ctx, doc, 0, conversion::pageParts::contentsOnly, target, lost, &stop);
+    fz_drop_document(ctx, doc);
+    EXPECT_TRUE(reading.stopped);
+    EXPECT_FALSE(reading.loaded);
+    EXPECT_LT(target.fills, kShapes / 2) << "MuPDF went on after the stop";
 }
 
 // Requests that the worker did not fill through setFieldText.
@@ -513,6 +573,46 @@ TEST_F(ParserTest, APictureOfThePageArrivesAsAFileThatIsGoneAfterwards)
     const QString folder = QFileInfo(out.pages[0].pictures[0].path).absolutePath();
     EXPECT_TRUE(folder.startsWith(QDir::tempPath() + QLatin1Char('/'))) << folder.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// 4000 by 4000 pixels on a square inch and more: read at the half or
+// quarter of that which still keeps 600 dots per inch, never whole.
+TEST_F(ParserTest, AVeryLargePictureIsReadNoLargerThanItsPlaceCanUse)
+{
+    testpdf::DocSpec doc = testpdf::simpleDoc(1);
+    testpdf::ImageSpec image;
+    image.image = QImage(4000, 4000, QImage::Format_RGB32);
+    image.image.fill(Qt::darkCyan);
+    image.rect = QRectF(100, 300, 100, 100);
+    doc.pages[0].images << image;
+    parsed::request what;
+    what.path = make(QStringLiteral("large.pdf"), doc);
+    what.pages = {1};
+    const parsed::result out = parseChecked(what, 1);
+    ASSERT_EQ(out.pages.size(), 1u);
+    ASSERT_EQ(out.pages[0].pictures.size(), 1u);
+    const QSize size = QImage::fromData(out.pages[0].pictures[0].bytes).size();
+    EXPECT_EQ(size.width(), size.height());
+    EXPECT_LE(size.width(), 1000);
+    EXPECT_GE(size.width(), 100 * 600 / 72);
+}
+
+// A content stream of a few kilobytes that inflates past what any page
+// holds (here to 80 MB of spaces) is not run, and the page is reported.
+TEST_F(ParserTest, AContentStreamThatInflatesFarIsNotRunAndReported)
+{
+    testpdf::DocSpec doc = testpdf::simpleDoc(2);
+    doc.forDownload = true;
+    doc.pages[1].rawContent = QByteArray(80 << 20, ' ');
+    parsed::request what;
+    what.path = make(QStringLiteral("bomb.pdf"), doc);
+    what.pages = {1, 2};
+    parsed::result out;
+    parsed::parse(what, out);
+    EXPECT_EQ(headings(out).value(0), QStringLiteral("Page 1"));
+    ASSERT_EQ(out.progress.notices.size(), 1);
+    EXPECT_TRUE(out.progress.notices[0].startsWith(QStringLiteral("cannot read page 2 in 'bomb.pdf': content stream")))
+        << out.progress.notices[0].toStdString();
 }
 
 TEST_F(ParserTest, AJpegPictureIsPassedOnAsItIs)

@@ -1,0 +1,35 @@
+#ifndef READINGSTOP_H
+#define READINGSTOP_H
+
+extern "C" {
+#include <mupdf/fitz.h>
+}
+
+namespace conversion {
+
+// Tells a MuPDF reading on another thread to end now, in the middle of
+// whatever it does: MuPDF looks at the cookie's abort field while it runs a
+// page or a display list, and the streams of documentsource.h look at it
+// before every read, so opening or repairing a document ends too.
+//
+// stop() and stopped() may be called on any thread; the abort field is only
+// ever written and read by them with atomic operations (MuPDF's own plain
+// reads of it are not ours to change, and a late look only costs it one
+// more step). Give cookie() only to the one reading that owns this object.
+class readingStop {
+public:
+    readingStop() = default;
+    readingStop(const readingStop&) = delete;
+    readingStop& operator=(const readingStop&) = delete;
+
+    void stop();
+    bool stopped() const;
+    fz_cookie* cookie() { return &m_cookie; }
+
+private:
+    fz_cookie m_cookie = {};
+};
+
+} // namespace conversion
+
+#endif
