@@ -14,10 +14,12 @@ fz_device* targetOf(fz_device* dev)
 }
 
 // Swallows the failure of one drawing; a cancel (MuPDF's abort) still ends
-// the run.
+// the run, and so does want of memory, which must reach the page's verdict
+// rather than leave a drawing out unsaid.
 void skipFailure(fz_context* ctx)
 {
-    if (fz_caught(ctx) == FZ_ERROR_ABORT)
+    const int code = fz_caught(ctx);
+    if (code == FZ_ERROR_ABORT || code == FZ_ERROR_MEMORY)
         fz_rethrow(ctx);
 }
 

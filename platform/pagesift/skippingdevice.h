@@ -18,8 +18,8 @@ namespace conversion {
 // What is skipped is not damage of its own: a page is damaged only when
 // lostcontent.h says so, whichever device reads it.
 //
-// Keeps a reference to target and closes it when closed. Throws MuPDF's
-// error when out of memory.
+// Keeps a reference to target and closes it when closed. Want of memory,
+// while it is made or in a drawing, and a cancel are thrown on.
 fz_device* newSkippingDevice(fz_context* ctx, fz_device* target);
 
 } // namespace conversion
