@@ -284,9 +284,11 @@ void MainWindow::slotTaskFinished(QTreeWidgetItem* row, bool stopped, bool succe
     // there, so the row shows it with its link. A row stopped before goes
     // back to what it was, a converted row to its old book.
     if (isListedRow(row)) {
-        if (stopped && !succeeded)
-            m_taskList->restoreLastResult(row);
-        else
+        // A row Stop has already given back may have been edited since.
+        if (stopped && !succeeded) {
+            if (taskrow::status(row) == taskrow::StatusConverting)
+                m_taskList->restoreLastResult(row);
+        } else
             showTaskResult(row, qobject_cast<const VuConsoleThread*>(sender()), succeeded);
     }
     if (m_quitAfterStop) {

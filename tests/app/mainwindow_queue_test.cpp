@@ -553,6 +553,30 @@ INSTANTIATE_TEST_SUITE_P(AbortOrStopSelected, StoppedRerun,
                          ::testing::Values(&MainWindow::on_convertCancel, &MainWindow::on_taskStop),
                          [](const auto& info) { return std::string(info.index == 0 ? "Abort" : "StopSelected"); });
 
+// A row Stop gave back may be edited before its task has ended: the task's
+// late report does not bring the old book back over the edit.
+TEST_F(Queue, AnEditMadeWhileAStoppedTaskEndsOutlastsItsReport)
+{
+    addPdfs({ QStringLiteral("a.pdf") });
+    m_window->on_convert();
+    ASSERT_TRUE(waitForRunEnd());
+    selectOnly({ 0 });
+    {
+        ModalAnswers yes({ pressButton(QStringLiteral("Yes")) });
+        convertHeld();
+    }
+    {
+        ModalAnswers yes({ pressButton(QStringLiteral("Yes")) });
+        m_window->on_taskStop();
+    }
+    ASSERT_EQ(taskrow::status(row(0)), taskrow::StatusDone);
+    taskrow::setConversionZoom(row(0), 60);
+    ASSERT_EQ(taskrow::status(row(0)), taskrow::StatusIdle);
+    finishHeldTask();
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_EQ(taskrow::status(row(0)), taskrow::StatusIdle);
+}
+
 // A failed or skipped row says why, over its Status word and over the
 // whole row: the log's reason, as one sentence.
 TEST_F(Queue, FailedAndSkippedRowsGiveTheirReasonAsTooltip)
