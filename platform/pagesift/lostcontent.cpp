@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <set>
 
 extern "C" {
@@ -165,8 +166,17 @@ void decodeData(fz_context* ctx, pdf_document* pdf, pdf_obj* ref, fz_buffer* raw
             size_t left = decodeBound(fz_buffer_storage(ctx, raw, nullptr));
             while (left > 0 && (got = fz_read(ctx, decoded, block, std::min(left, sizeof block))) > 0) {
                 left -= got;
-                if (names)
-                    names->feed(block, got);
+                // No C++ exception may cross MuPDF's error handling: want of
+                // memory for the names is MuPDF's own error here.
+                bool fed = true;
+                try {
+                    if (names)
+                        names->feed(block, got);
+                } catch (const std::bad_alloc&) {
+                    fed = false;
+                }
+                if (!fed)
+                    fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory for the names a content stream uses");
             }
         }
     }
