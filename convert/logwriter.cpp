@@ -100,8 +100,11 @@ void appendToLog(const QString& text)
     if (fd < 0)
         return;
     QFile file;
-    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        // Not taken over: closed here, or its lock would hold every later line.
+        closeAppendFile(fd);
         return;
+    }
     writeToDevice(&file, text + QLatin1Char('\n'));
     file.flush();
     if (file.size() >= kCopyThreshold)

@@ -73,3 +73,9 @@ bool emptyFile(int descriptor)
 {
     return ::ftruncate(descriptor, 0) == 0;
 }
+
+void closeAppendFile(int descriptor)
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+}

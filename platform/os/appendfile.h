@@ -26,4 +26,7 @@ bool moveNoFollow(const QString& from, const QString& to);
 // Cuts the open file to nothing. False on failure.
 bool emptyFile(int descriptor);
 
+// Closes a descriptor of openAppendNoFollow, and with it its lock.
+void closeAppendFile(int descriptor);
+
 #endif
