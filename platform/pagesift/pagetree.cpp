@@ -1,5 +1,6 @@
 #include "pagetree.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -54,8 +55,11 @@ struct treeStep {
 // Reading a page's dictionary parses the whole object stream it lies in
 // (its links and annotations, say): the parsed objects nothing holds go
 // every so many pages, so the walk of a long document stays small. Those of
-// the last pages walked stay: the first pages read need them again.
+// the last pages walked stay: the first pages read need them again. Each
+// letting go walks the whole object table, so a file with a large table
+// lets go less often: the walk's cost stays in proportion to its pages.
 constexpr int kPagesBetweenReleases = 256;
+constexpr int kTableShareBetweenReleases = 1024;
 
 void letGo(fz_context* ctx, pdf_document* pdf)
 {
@@ -77,6 +81,7 @@ int countLeaves(fz_context* ctx, pdf_document* pdf, pdf_obj* root, int limit)
     std::vector<treeStep> path{{pdf_keep_obj(ctx, root), 0}};
     if (pdf_is_indirect(ctx, root))
         entered.insert(pdf_to_num(ctx, root));
+    const int releaseEvery = std::max(kPagesBetweenReleases, pdf_xref_len(ctx, pdf) / kTableShareBetweenReleases);
     int found = 0;
     while (!path.empty() && found < limit) {
         treeStep& step = path.back();
@@ -92,7 +97,7 @@ int countLeaves(fz_context* ctx, pdf_document* pdf, pdf_obj* root, int limit)
         case kidKind::notPage:
             break;
         case kidKind::page:
-            if (++found % kPagesBetweenReleases == 0)
+            if (++found % releaseEvery == 0)
                 letGo(ctx, pdf);
             break;
         case kidKind::node:
