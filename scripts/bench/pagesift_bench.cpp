@@ -87,15 +87,21 @@ double mutoolOnce(const QString& path, int pageCount)
     return ok ? seconds : -1;
 }
 
+// Stops the parse as soon as it has said how many pages exist: a cancel
+// asked for before that would end the opening too.
+class countingProgress : public silentProgress {
+public:
+    bool isNeedCancel() override { return total() > 0; }
+};
+
 int pageCountOf(const QString& path)
 {
     // The parser reports the number of existing pages it was asked for.
-    silentProgress progress;
+    countingProgress progress;
     conversion::pdfParseConf request;
     ns_epub::setFieldText(request.sourcePath, path);
     for (int page = 1; page <= 100000; ++page)
         request.pages.push_back(page);
-    progress.setCancel(true);
     conversion::pdfParser parser(nullptr);
     parser.setParseProgress(&progress);
     parser.parse(&request);
