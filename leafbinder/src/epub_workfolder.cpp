@@ -125,8 +125,7 @@ bool epubWorkFolder::writeNew(const QString& relative, bool replace, const std::
 
 bool epubWorkFolder::writeFile(const QString& relative, const QByteArray& bytes, bool replace)
 {
-    return writeNew(relative, replace,
-                    [&bytes](int descriptor) {
+    return writeNew(relative, replace, [&bytes](int descriptor) {
         return ZipPlatform::writeFile(descriptor, bytes.constData(), bytes.size()) == bytes.size();
     });
 }
@@ -168,9 +167,14 @@ QString epubWorkFolder::bookPath() const
     return m_path + QLatin1String(kBookSuffix);
 }
 
+QByteArray epubWorkFolder::bookFileName() const
+{
+    return QFile::encodeName(m_name + QLatin1String(kBookSuffix));
+}
+
 int epubWorkFolder::bookNameLength() const
 {
-    return int(QFile::encodeName(m_name + QLatin1String(kBookSuffix)).size());
+    return int(bookFileName().size());
 }
 
 int epubWorkFolder::maxNameLength() const
@@ -182,14 +186,13 @@ int epubWorkFolder::reserveBook(QString& reservedPath)
 {
     const int descriptor = m_output->createUniqueFile(QStringLiteral(".lb-"), QStringLiteral(".part"), m_reservedName);
     if (descriptor >= 0)
-        reservedPath = QFileInfo(bookPath()).absolutePath() + QLatin1Char('/') + QFile::decodeName(m_reservedName);
+        reservedPath = join(QFileInfo(bookPath()).absolutePath(), QFile::decodeName(m_reservedName));
     return descriptor;
 }
 
 bool epubWorkFolder::publishBook(int descriptor)
 {
-    return m_output->moveFile(m_reservedName, descriptor, *m_output,
-                              QFile::encodeName(m_name + QLatin1String(kBookSuffix)));
+    return m_output->moveFile(m_reservedName, descriptor, *m_output, bookFileName());
 }
 
 void epubWorkFolder::discardBook(int descriptor)

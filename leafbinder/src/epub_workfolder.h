@@ -96,6 +96,8 @@ private:
     int openNew(const ZipPlatform::CDirectory& folder, const QByteArray& leaf, bool replace);
     // Makes relative anew and has write fill it through its descriptor.
     bool writeNew(const QString& relative, bool replace, const std::function<bool(int)>& write);
+    // The book file's name in the output folder.
+    QByteArray bookFileName() const;
 
     std::unique_ptr<ZipPlatform::CDirectory> m_output;
     std::unique_ptr<ZipPlatform::CDirectory> m_folder;
