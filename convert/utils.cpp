@@ -1,7 +1,6 @@
 #include "convert/utils.h"
 
 #include "convert/logwriter.h"
-#include "platform/os/nofollowfolder.h"
 #include "platform/win32/registry.h"
 
 #include <QDir>
@@ -25,37 +24,6 @@ constexpr SizeUnit kSizeUnits[] = {
     {Q_INT64_C(1024), " K"},
 };
 
-// Files of a work folder that the clean-up takes: named like "*.*" and not
-// hidden. A file without a dot stays, and so does its folder.
-bool isRemovableFileName(const QString& name)
-{
-    return !name.startsWith(QLatin1Char('.')) && name.contains(QLatin1Char('.'));
-}
-
-bool removeFolderContents(const NoFollowFolder& folder, bool removeImageFolder)
-{
-    const QList<NoFollowFolder::Entry> entries = folder.entries();
-    for (const NoFollowFolder::Entry& entry : entries) {
-        if (entry.type == NoFollowFolder::EntryType::File && isRemovableFileName(entry.name)
-            && !folder.removeFile(entry.name)) {
-            return false;
-        }
-    }
-    for (const NoFollowFolder::Entry& entry : entries) {
-        if (entry.type != NoFollowFolder::EntryType::Folder || entry.name.startsWith(QLatin1Char('.')))
-            continue;
-        if (!removeImageFolder && entry.name == QLatin1String("image"))
-            continue;
-        NoFollowFolder child;
-        if (!child.openChild(folder, entry.name) || !removeFolderContents(child, true))
-            return false;
-        child.close();
-        if (!folder.removeFolder(entry.name))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString sizeToText(qint64 size)
@@ -68,26 +36,6 @@ QString sizeToText(qint64 size)
         }
     }
     return QString::number(size) + QLatin1Char('B');
-}
-
-bool removeWorkFolder(const QString& path, bool removeImageFolder)
-{
-    QString folderPath = path;
-    if (folderPath.endsWith(QLatin1Char('/')))
-        folderPath.chop(1);
-    // An empty path would name the current folder, "/" the root.
-    if (folderPath.isEmpty())
-        return false;
-    const QFileInfo info(folderPath);
-    if (info.isSymLink())
-        return false;
-    if (!info.exists())
-        return true;
-    NoFollowFolder folder;
-    if (!folder.open(folderPath) || !removeFolderContents(folder, removeImageFolder))
-        return false;
-    folder.close();
-    return QDir().rmdir(folderPath);
 }
 
 bool makePath(const QString& path)

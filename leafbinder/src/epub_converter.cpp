@@ -30,11 +30,6 @@ epubConverter::epubConverter()
 
 epubConverter::~epubConverter() = default;
 
-QString epubConverter::contentPath(const QString& fileName) const
-{
-    return joinPath(joinPath(m_outputFolder, epubStdMgr::contentFolder()), fileName);
-}
-
 bool epubConverter::convertPage(epubPage* page)
 {
     if (!page) {
@@ -52,7 +47,7 @@ bool epubConverter::convertPage(epubPage* page)
     writer->writePage(page, *m_stat);
     const QString name = m_stat->nextPageFile();
     // The save returns the writer to its template, whatever happened.
-    if (!writer->save(contentPath(name))) {
+    if (!writer->save(epubStdMgr::contentFile(name))) {
         m_stat->setPageLost();
         return false;
     }
@@ -76,7 +71,7 @@ bool epubConverter::finishBook(const epubPubInfo* pubInfo)
     cover.setPubinfo(pubInfo);
     if (!cover.imageFile().isEmpty()) {
         epubCoverWriter writer;
-        ok = writer.addCoverImage(cover.imageFile()) && writer.save(contentPath(cover.pageFile()));
+        ok = writer.addCoverImage(cover.imageFile()) && writer.save(epubStdMgr::contentFile(cover.pageFile()));
         m_coverPage = ok;
     }
 
@@ -120,8 +115,8 @@ bool epubConverter::finishManifest()
     ncx->setPlayCounter(0);
 
     // The navigation document first: the package document names it.
-    ok = ncx->save(joinPath(m_outputFolder, epubStdMgr::navigationDocument())) && ok;
-    ok = opf->save(joinPath(m_outputFolder, epubStdMgr::packageDocument())) && ok;
+    ok = ncx->save(epubStdMgr::navigationDocument()) && ok;
+    ok = opf->save(epubStdMgr::packageDocument()) && ok;
     if (!ok)
         writeLogEntry(kSource, 150, "ns_epub::epubConverter::finishManifest");
     return ok;
@@ -138,7 +133,7 @@ bool epubConverter::finishStyleSheet()
     }
     sheet += epubCssGenerator::instance()->styleRules(m_stat->styleClasses()).toUtf8();
     // Written whole each time, so a second close does not repeat the rules.
-    const bool ok = epubStdMgr::instance()->saveFile(joinPath(m_outputFolder, epubStdMgr::styleSheet()), sheet);
+    const bool ok = epubStdMgr::instance()->saveFile(epubStdMgr::styleSheet(), sheet);
     if (!ok)
         writeLogEntry(kSource, 170, "ns_epub::epubConverter::finishStyleSheet");
     return ok;

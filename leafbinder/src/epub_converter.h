@@ -11,18 +11,16 @@ class convertStat;
 class epubPage;
 struct epubPubInfo;
 
-// Writes the pages of one book into its work folder and, at close, the
-// cover, the navigation and package documents and the style sheet. One per
-// book (the creator variant makes it), so its page numbering and its
-// identifier belong to that book alone.
+// Writes the pages of one book into the work folder the template manager
+// holds (its content into "OEBPS/") and, at close, the cover, the navigation
+// and package documents and the style sheet. One per book (the creator
+// variant makes it), so its page numbering and its identifier belong to that
+// book alone.
 class epubConverter {
 public:
     epubConverter();
     virtual ~epubConverter();
 
-    // The book's work folder; its content goes to "<folder>/OEBPS/".
-    void setOutputFolder(const QString& folder) { m_outputFolder = folder; }
-    QString outputFolder() const { return m_outputFolder; }
     // The title a book without one gets.
     void setBookName(const QString& name) { m_bookName = name; }
 
@@ -52,9 +50,6 @@ public:
     bool finishStyleSheet();
 
 private:
-    QString contentPath(const QString& fileName) const;
-
-    QString m_outputFolder;
     QString m_bookName;
     QString m_bookIdentifier;
     std::unique_ptr<convertStat> m_stat;

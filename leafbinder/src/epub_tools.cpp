@@ -29,13 +29,6 @@ Writer* sharedWriter(std::unique_ptr<Writer>& writer)
 
 } // namespace
 
-QString joinPath(const QString& folder, const QString& name)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
-
 epubStdMgr::epubStdMgr() = default;
 
 epubStdMgr::~epubStdMgr() = default;
@@ -67,19 +60,24 @@ QString epubStdMgr::contentFolder()
     return QStringLiteral("OEBPS");
 }
 
+QString epubStdMgr::contentFile(const QString& name)
+{
+    return epubWorkFolder::join(contentFolder(), name);
+}
+
 QString epubStdMgr::packageDocument()
 {
-    return QStringLiteral("OEBPS/content.opf");
+    return contentFile(QStringLiteral("content.opf"));
 }
 
 QString epubStdMgr::navigationDocument()
 {
-    return QStringLiteral("OEBPS/toc.ncx");
+    return contentFile(QStringLiteral("toc.ncx"));
 }
 
 QString epubStdMgr::styleSheet()
 {
-    return QStringLiteral("OEBPS/sheetstyle.css");
+    return contentFile(QStringLiteral("sheetstyle.css"));
 }
 
 epubNcxWriter* epubStdMgr::ncxWriter()
@@ -104,13 +102,13 @@ void epubStdMgr::releaseWriters()
     m_pageWriter.reset();
 }
 
-bool epubStdMgr::setWorkFolder(const QString& folder)
+bool epubStdMgr::setWorkFolder(epubWorkFolder* folder)
 {
     m_workFolder = folder;
     // The packing step adds "mimetype" itself; the page template is read from
     // the template folder and is no page of the book, which declares nothing
     // of that name.
-    copyFolder(templateFolder(), folder, {QStringLiteral("mimetype"), QStringLiteral("template.html")});
+    copyFolder(templateFolder(), QString(), {QStringLiteral("mimetype"), QStringLiteral("template.html")});
     // A book that was given up half-way may have left additions behind.
     if (m_ncxWriter)
         m_ncxWriter->reset();
@@ -121,23 +119,22 @@ bool epubStdMgr::setWorkFolder(const QString& folder)
     return false;
 }
 
-QString epubStdMgr::contentPath(const QString& fileName) const
+void epubStdMgr::releaseWorkFolder(const epubWorkFolder* folder)
 {
-    return joinPath(joinPath(m_workFolder, contentFolder()), fileName);
+    if (m_workFolder == folder)
+        m_workFolder = nullptr;
 }
 
-epubWorkFolder* epubStdMgr::bookFile(const QString& path, QString& relative) const
+QString epubStdMgr::filePath(const QString& relative) const
 {
-    return m_heldFolder && m_heldFolder->relativePath(path, relative) ? m_heldFolder : nullptr;
+    return m_workFolder ? m_workFolder->filePath(relative) : relative;
 }
 
 void epubStdMgr::copyFolder(const QString& source, const QString& target, const QStringList& exclusions)
 {
-    QString relative;
-    epubWorkFolder* folder = bookFile(target, relative);
     // The target comes first: a file that sorts before the first sub-folder
     // would otherwise have nowhere to go.
-    if (!folder || !folder->makeFolder(relative))
+    if (!m_workFolder || !m_workFolder->makeFolder(target))
         return;
     const QFileInfoList entries = QDir(source).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -145,37 +142,30 @@ void epubStdMgr::copyFolder(const QString& source, const QString& target, const 
     for (const QFileInfo& entry : entries) {
         if (exclusions.contains(entry.fileName()))
             continue;
+        const QString name = epubWorkFolder::join(target, entry.fileName());
         if (entry.isFile()) {
-            const QString name = relative.isEmpty() ? entry.fileName()
-                                                    : relative + QLatin1Char('/') + entry.fileName();
             const std::shared_ptr<const RegularFile> file = RegularFile::open(entry.absoluteFilePath());
             if (file)
-                folder->copyFile(*file, name, false);
+                m_workFolder->copyFile(*file, name, false);
         } else {
-            copyFolder(entry.absoluteFilePath(), target + QLatin1Char('/') + entry.fileName(), exclusions);
+            copyFolder(entry.absoluteFilePath(), name, exclusions);
         }
     }
 }
 
 bool epubStdMgr::saveFile(const QString& path, const QByteArray& bytes)
 {
-    QString relative;
-    epubWorkFolder* folder = bookFile(path, relative);
-    return folder && folder->writeFile(relative, bytes, true);
+    return m_workFolder && m_workFolder->writeFile(path, bytes, true);
 }
 
 bool epubStdMgr::saveFile(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
-    QString relative;
-    epubWorkFolder* folder = bookFile(path, relative);
-    return folder && folder->writeFile(relative, true, write);
+    return m_workFolder && m_workFolder->writeFile(path, true, write);
 }
 
 bool epubStdMgr::copyResource(const RegularFile& source, const QString& fileName)
 {
-    QString relative;
-    epubWorkFolder* folder = bookFile(contentPath(fileName), relative);
-    return folder && folder->copyFile(source, relative, true);
+    return m_workFolder && m_workFolder->copyFile(source, contentFile(fileName), true);
 }
 
 bool epubStdMgr::convertResource(const std::shared_ptr<const RegularFile>& source, const QString& fileName)
@@ -186,7 +176,7 @@ bool epubStdMgr::convertResource(const std::shared_ptr<const RegularFile>& sourc
     QByteArray png;
     QBuffer buffer(&png);
     return !picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG")
-        && saveFile(contentPath(fileName), png);
+        && saveFile(contentFile(fileName), png);
 }
 
 } // namespace ns_epub

@@ -17,16 +17,12 @@ class epubOpfWriter;
 class epubWorkFolder;
 class epubXhtmlWriter;
 
-// folder + "/" + name, without doubling a separator the folder already ends with.
-QString joinPath(const QString& folder, const QString& name);
-
 // Holder of the current book's work folder and of the three document writers
 // every book shares. One instance for the library's life; one book is built
 // at a time, on one thread.
 //
 // Every file of a book is written here, and only through the work folder
-// the book holds open (see epubWorkFolder): a path that does not lie inside
-// it is written nowhere.
+// the book holds open (see epubWorkFolder), by its path inside that folder.
 class epubStdMgr {
 public:
     static epubStdMgr* instance();
@@ -36,8 +32,10 @@ public:
     static QString templateFolder();
     static QString templateMimetype();
     static QString templateStyleSheet();
-    // Names inside the work folder.
+    // Paths inside the work folder.
     static QString contentFolder();
+    // A file of the content folder.
+    static QString contentFile(const QString& name);
     static QString packageDocument();
     static QString navigationDocument();
     static QString styleSheet();
@@ -54,26 +52,26 @@ public:
     // whoever needs the state of a fresh library (a test) starts here.
     void releaseWriters();
 
-    // The open work folder of the book being built (not owned), null when
-    // none; the book's creator variant sets it and takes it back.
-    void holdWorkFolder(epubWorkFolder* folder) { m_heldFolder = folder; }
-    epubWorkFolder* heldWorkFolder() const { return m_heldFolder; }
+    // Holds the open work folder of the book being built (not owned; the
+    // book's creator variant gives it back with releaseWorkFolder), copies
+    // the template folder into it (every "mimetype" and "template.html" left
+    // out) and returns the shared writers to their templates. Always false;
+    // nobody reads it.
+    bool setWorkFolder(epubWorkFolder* folder);
+    // Lets go of folder when it is the one held.
+    void releaseWorkFolder(const epubWorkFolder* folder);
+    // Null when no book is being built.
+    epubWorkFolder* workFolder() const { return m_workFolder; }
+    // The whole path of a path inside the work folder, for messages.
+    QString filePath(const QString& relative) const;
 
-    // Records the work folder, copies the template folder into it (every
-    // "mimetype" and "template.html" left out) and returns the shared writers
-    // to their templates. Always false; nobody reads it.
-    bool setWorkFolder(const QString& folder);
-    QString workFolder() const { return m_workFolder; }
-    // A path inside the current book's content folder.
-    QString contentPath(const QString& fileName) const;
-
-    // Copies a folder tree in name order (ignoring case) into the held work
-    // folder, keeping files that already exist at the target and leaving out
-    // names in exclusions.
+    // Copies a folder tree in name order (ignoring case) to target, a path
+    // inside the held work folder, keeping files that already exist there
+    // and leaving out names in exclusions.
     void copyFolder(const QString& source, const QString& target, const QStringList& exclusions);
 
-    // Writes the file at path, a path inside the held work folder, replacing
-    // a file the book wrote there before. False when it cannot be written.
+    // Writes the file at path inside the held work folder, replacing a file
+    // the book wrote there before. False when it cannot be written.
     bool saveFile(const QString& path, const QByteArray& bytes);
     // The same with the bytes write puts into the device, piece by piece.
     bool saveFile(const QString& path, const std::function<bool(QIODevice&)>& write);
@@ -89,12 +87,7 @@ public:
 private:
     epubStdMgr();
 
-    // The held work folder and the path relative to it; false when path
-    // does not lie inside it.
-    epubWorkFolder* bookFile(const QString& path, QString& relative) const;
-
-    QString m_workFolder;
-    epubWorkFolder* m_heldFolder = nullptr;
+    epubWorkFolder* m_workFolder = nullptr;
     std::unique_ptr<epubNcxWriter> m_ncxWriter;
     std::unique_ptr<epubOpfWriter> m_opfWriter;
     std::unique_ptr<epubXhtmlWriter> m_pageWriter;

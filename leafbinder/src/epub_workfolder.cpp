@@ -27,10 +27,7 @@ QStringList components(const QString& relative)
     return parts;
 }
 
-bool writeAll(int descriptor, const char* bytes, qint64 count)
-{
-    return count == 0 || ZipPlatform::writeFile(descriptor, bytes, static_cast<quint32>(count)) == count;
-}
+const char kBookSuffix[] = ".epub";
 
 } // namespace
 
@@ -55,17 +52,14 @@ std::unique_ptr<epubWorkFolder> epubWorkFolder::create(const QString& outputFold
 
 epubWorkFolder::~epubWorkFolder() = default;
 
-bool epubWorkFolder::relativePath(const QString& path, QString& relative) const
+QString epubWorkFolder::join(const QString& folder, const QString& name)
 {
-    if (path == m_path) {
-        relative.clear();
-        return true;
-    }
-    const QString prefix = m_path + QLatin1Char('/');
-    if (!path.startsWith(prefix) || components(path.mid(prefix.size())).isEmpty())
-        return false;
-    relative = path.mid(prefix.size());
-    return true;
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+}
+
+QString epubWorkFolder::filePath(const QString& relative) const
+{
+    return join(m_path, relative);
 }
 
 std::unique_ptr<ZipPlatform::CDirectory> epubWorkFolder::folderOf(const QString& relative, QByteArray& leaf) const
@@ -131,8 +125,9 @@ bool epubWorkFolder::writeNew(const QString& relative, bool replace, const std::
 
 bool epubWorkFolder::writeFile(const QString& relative, const QByteArray& bytes, bool replace)
 {
-    return writeNew(relative, replace,
-                    [&bytes](int descriptor) { return writeAll(descriptor, bytes.constData(), bytes.size()); });
+    return writeNew(relative, replace, [&bytes](int descriptor) {
+        return ZipPlatform::writeFile(descriptor, bytes.constData(), bytes.size()) == bytes.size();
+    });
 }
 
 bool epubWorkFolder::writeFile(const QString& relative, bool replace, const std::function<bool(QIODevice&)>& write)
@@ -151,7 +146,7 @@ bool epubWorkFolder::copyFile(const RegularFile& source, const QString& relative
             const qint64 got = source.readAt(offset, buffer, kCopyBufferSize);
             if (got <= 0)
                 return got == 0;
-            if (!writeAll(descriptor, buffer, got))
+            if (ZipPlatform::writeFile(descriptor, buffer, got) != got)
                 return false;
             offset += got;
         }
@@ -165,6 +160,47 @@ bool epubWorkFolder::remove()
     // Its name may lead to another folder by now: that one is left alone.
     const QByteArray name = QFile::encodeName(m_name);
     return m_output->holds(name, m_folder->identity()) && m_output->removeDirectory(name) && removed;
+}
+
+QString epubWorkFolder::bookPath() const
+{
+    return m_path + QLatin1String(kBookSuffix);
+}
+
+QByteArray epubWorkFolder::bookFileName() const
+{
+    return QFile::encodeName(m_name + QLatin1String(kBookSuffix));
+}
+
+int epubWorkFolder::bookNameLength() const
+{
+    return int(bookFileName().size());
+}
+
+int epubWorkFolder::maxNameLength() const
+{
+    return m_output->maxNameLength();
+}
+
+int epubWorkFolder::reserveBook(QString& reservedPath)
+{
+    const int descriptor = m_output->createUniqueFile(QStringLiteral(".lb-"), QStringLiteral(".part"), m_reservedName);
+    if (descriptor >= 0)
+        reservedPath = join(QFileInfo(bookPath()).absolutePath(), QFile::decodeName(m_reservedName));
+    return descriptor;
+}
+
+bool epubWorkFolder::publishBook(int descriptor)
+{
+    return m_output->moveFile(m_reservedName, descriptor, *m_output, bookFileName());
+}
+
+void epubWorkFolder::discardBook(int descriptor)
+{
+    // Removing the name below is all that is left to do when this fails.
+    ZipPlatform::setFileLength(descriptor, 0);
+    if (m_output->holds(m_reservedName, ZipPlatform::CDirectory::identityOf(descriptor)))
+        m_output->removeFile(m_reservedName);
 }
 
 } // namespace ns_epub

@@ -39,11 +39,12 @@ public:
     QString path() const { return m_path; }
     const QString& name() const { return m_name; }
     const ZipPlatform::CDirectory& folder() const { return *m_folder; }
-    const ZipPlatform::CDirectory& outputFolder() const { return *m_output; }
 
-    // The path relative to the work folder; false when path does not lie
-    // inside it, or names "." or ".." on the way.
-    bool relativePath(const QString& path, QString& relative) const;
+    // Every path of the book is built here. A path inside the folder: folder
+    // and name joined by "/" (the empty folder is the work folder itself).
+    static QString join(const QString& folder, const QString& name);
+    // The whole path of relative, for messages.
+    QString filePath(const QString& relative) const;
 
     // Makes the sub-folder relative and those on its way; true when it is
     // there afterwards.
@@ -65,6 +66,27 @@ public:
     // in the output folder still leads to it. False when anything stays.
     bool remove();
 
+    // The book file, "<name>.epub" beside the folder: its whole path, and
+    // its file name's length in bytes against the most the output folder
+    // allows.
+    QString bookPath() const;
+    int bookNameLength() const;
+    int maxNameLength() const;
+    // Reserves the book file: a new file under a short name of its own in
+    // the output folder, so any book name that fits the folder can be
+    // packed, with the mode of any new document, which the finished book
+    // keeps. Returns its descriptor, -1 when it cannot be made; reservedPath
+    // receives its path. The caller keeps the descriptor open until the file
+    // is published or discarded.
+    int reserveBook(QString& reservedPath);
+    // Gives the reserved file, open on descriptor, the book's name, only
+    // when nothing is at that name: anything there belongs to someone else.
+    bool publishBook(int descriptor);
+    // Leaves nothing of the reserved file behind: it is emptied through its
+    // descriptor, wherever it has been moved, and its name removed while it
+    // still leads to it.
+    void discardBook(int descriptor);
+
 private:
     epubWorkFolder() = default;
     // The sub-folder holding relative's last component, and that component;
@@ -74,11 +96,14 @@ private:
     int openNew(const ZipPlatform::CDirectory& folder, const QByteArray& leaf, bool replace);
     // Makes relative anew and has write fill it through its descriptor.
     bool writeNew(const QString& relative, bool replace, const std::function<bool(int)>& write);
+    // The book file's name in the output folder.
+    QByteArray bookFileName() const;
 
     std::unique_ptr<ZipPlatform::CDirectory> m_output;
     std::unique_ptr<ZipPlatform::CDirectory> m_folder;
     QString m_path;
     QString m_name;
+    QByteArray m_reservedName;
     int m_fileCount = 0;
 };
 

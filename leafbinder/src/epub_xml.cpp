@@ -138,7 +138,7 @@ bool epubXmlWriter::save(const QString& path)
         && epubStdMgr::instance()->saveFile(path, [this](QIODevice& file) { return writeDocument(file); });
     if (!written) {
         writeLogSite("src\\epub_xml", 81, "ns_epub::epubXmlWriter::save");
-        writeLogLine("%s", path.toUtf8().constData());
+        writeLogLine("%s", epubStdMgr::instance()->filePath(path).toUtf8().constData());
     }
     reset();
     return written;

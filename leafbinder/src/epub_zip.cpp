@@ -8,10 +8,6 @@
 #include "ZipArchive.h"
 #include "ZipException.h"
 #include "ZipFile.h"
-#include "ZipPlatform.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace ns_epub {
 namespace {
@@ -80,29 +76,15 @@ bool packInto(CZipFile& file, const epubWorkFolder& work)
 }
 
 // Whether the book's file name fits in its folder; logged when it does not.
-bool nameFits(const QByteArray& fileName, const ZipPlatform::CDirectory& folder, const QString& bookPath)
+bool nameFits(const epubWorkFolder& work)
 {
-    const int most = folder.maxNameLength();
-    if (fileName.size() <= most)
+    const int most = work.maxNameLength();
+    if (work.bookNameLength() <= most)
         return true;
     writeLogSite(kSource, __LINE__, kRunZip);
-    writeLogLine("the book's file name has %d bytes, its folder allows %d: %s", int(fileName.size()), most,
-                 bookPath.toUtf8().constData());
+    writeLogLine("the book's file name has %d bytes, its folder allows %d: %s", work.bookNameLength(), most,
+                 work.bookPath().toUtf8().constData());
     return false;
-}
-
-// Leaves nothing of the book behind: the reserved file is emptied through
-// its descriptor, wherever it has been moved, and its name removed while it
-// still leads to it.
-void discard(CZipFile& file, int descriptor, const QByteArray& name, const ZipPlatform::CDirectory& folder)
-{
-    try {
-        file.setLength(0);
-    } catch (const CZipException&) {
-        // Removing the name below is all that is left to do.
-    }
-    if (folder.holds(name, ZipPlatform::CDirectory::identityOf(descriptor)))
-        folder.removeFile(name);
 }
 
 } // namespace
@@ -114,42 +96,33 @@ void epubZip::setReservedHook(std::function<void()> hook)
     reservedHook() = std::move(hook);
 }
 
-bool epubZip::runZip(const QString& outputFolder, const QString& bookName, const epubWorkFolder& workFolder)
+bool epubZip::runZip(const QString& outputFolder, const QString&, epubWorkFolder& workFolder)
 {
     if (outputFolder.isNull()) {
         writeLogEntry(kSource, 46, kRunZip);
         return true;
     }
-    const QString bookPath = outputFolder + bookName + QStringLiteral(".epub");
-    // The book lies beside its work folder, named after it.
-    const QByteArray bookFile = QFile::encodeName(workFolder.name() + QStringLiteral(".epub"));
-    const ZipPlatform::CDirectory& folder = workFolder.outputFolder();
-    if (!nameFits(bookFile, folder, bookPath))
+    if (!nameFits(workFolder))
         return false;
-    // A name of its own, short whatever the book's name, so any book name
-    // that fits its folder can be packed. The finished book keeps the mode
-    // this file is made with, that of any new document.
-    QByteArray partName;
-    const int descriptor = folder.createUniqueFile(QStringLiteral(".lb-"), QStringLiteral(".part"), partName);
+    QString reservedPath;
+    const int descriptor = workFolder.reserveBook(reservedPath);
     if (descriptor < 0) {
         writeLogSite(kSource, 52, kRunZip);
-        writeLogLine("%s", bookPath.toUtf8().constData());
+        writeLogLine("%s", workFolder.bookPath().toUtf8().constData());
         return false;
     }
     CZipFile file;
-    file.attach(descriptor, QFileInfo(bookPath).absolutePath() + QLatin1Char('/') + QFile::decodeName(partName));
+    file.attach(descriptor, reservedPath);
     if (reservedHook())
         reservedHook()();
     if (!packInto(file, workFolder)) {
-        discard(file, descriptor, partName, folder);
+        workFolder.discardBook(descriptor);
         return false;
     }
-    // Never over anything: the caller picks a free name, and anything else
-    // there now belongs to someone else.
-    if (!folder.moveFile(partName, descriptor, folder, bookFile)) {
+    if (!workFolder.publishBook(descriptor)) {
         writeLogSite(kSource, __LINE__, kRunZip);
-        writeLogLine("the finished book cannot take its name: %s", bookPath.toUtf8().constData());
-        discard(file, descriptor, partName, folder);
+        writeLogLine("the finished book cannot take its name: %s", workFolder.bookPath().toUtf8().constData());
+        workFolder.discardBook(descriptor);
         return false;
     }
     return true;

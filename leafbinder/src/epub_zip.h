@@ -9,20 +9,20 @@ namespace ns_epub {
 
 class epubWorkFolder;
 
-// Packs a book's work folder into "<outputFolder><bookName>.epub": first the
-// template's "mimetype", stored, then every regular file of the work folder
-// under its relative path, deflated. The book is written under a short
-// reserved name of its own in the same folder, through the descriptor that
-// reserved it, and only that file takes the book's name, when complete and
-// only when the name is free; a failed run leaves no book and no reserved
-// file behind.
+// Packs a book's work folder into its book file: first the template's
+// "mimetype", stored, then every regular file of the work folder under its
+// relative path, deflated. The book is written through the file the work
+// folder reserves for it beside itself, which takes the book's name only
+// when complete and only when the name is free; a failed run leaves no
+// book and no reserved file behind.
 class epubZip {
 public:
     virtual ~epubZip();
     // workFolder is the work folder as the book's create made it, with the
-    // output folder it lies in: both are reached only through it. Every
-    // failure is logged.
-    bool runZip(const QString& outputFolder, const QString& bookName, const epubWorkFolder& workFolder);
+    // output folder it lies in: both are reached only through it, and the
+    // book's name and paths are its own. A null outputFolder packs nothing.
+    // Every failure is logged.
+    bool runZip(const QString& outputFolder, const QString& bookName, epubWorkFolder& workFolder);
 
     // Test seam: called once the book's file is reserved, before anything
     // is written to it. Unset, it costs nothing.

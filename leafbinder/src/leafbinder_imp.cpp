@@ -32,9 +32,7 @@ leafbinderImp::~leafbinderImp()
 {
     if (!m_workFolder)
         return;
-    epubStdMgr* manager = epubStdMgr::instance();
-    if (manager->heldWorkFolder() == m_workFolder.get())
-        manager->holdWorkFolder(nullptr);
+    epubStdMgr::instance()->releaseWorkFolder(m_workFolder.get());
     if (!m_workFolder->remove()) {
         writeLogSite(kSource, __LINE__, "ns_epub::leafbinderImp::~leafbinderImp");
         writeLogLine("the work folder was not removed whole: %s", m_workFolder->path().toUtf8().constData());
@@ -64,8 +62,7 @@ void leafbinderImp::setEpubConfig(const epubCreationConfig* config)
     }
     m_createError = 0;
     m_config = config;
-    epubStdMgr::instance()->holdWorkFolder(m_workFolder.get());
-    epubStdMgr::instance()->setWorkFolder(m_workFolder->path());
+    epubStdMgr::instance()->setWorkFolder(m_workFolder.get());
 }
 
 void leafbinderImp::addEpubData(epubPage*)
@@ -82,11 +79,6 @@ bool leafbinderImp::close()
     return false;
 }
 
-QString leafbinderImp::workFolder() const
-{
-    return fieldText(m_config->outputFolder) + fieldText(m_config->bookName);
-}
-
 leafbinderFromData::leafbinderFromData()
     : m_converter(std::make_unique<epubConverter>())
 {
@@ -97,10 +89,8 @@ leafbinderFromData::~leafbinderFromData() = default;
 void leafbinderFromData::setEpubConfig(const epubCreationConfig* config)
 {
     leafbinderImp::setEpubConfig(config);
-    if (m_config) {
-        m_converter->setOutputFolder(workFolder());
+    if (m_config)
         m_converter->setBookName(fieldText(m_config->bookName));
-    }
 }
 
 void leafbinderFromData::addEpubData(epubPage* page)
@@ -127,7 +117,7 @@ bool leafbinderFromData::close()
     if (!m_converter->hasContent()) {
         // Neither a page nor a cover: every reader would open it blank.
         writeLogSite(kSource, __LINE__, "ns_epub::leafbinderFromData::close");
-        writeLogLine("a book without pages is not packed: %s", workFolder().toUtf8().constData());
+        writeLogLine("a book without pages is not packed: %s", m_workFolder->path().toUtf8().constData());
         return false;
     }
     epubZip zip;

@@ -35,10 +35,6 @@ public:
     int createError() const { return m_createError; }
 
 protected:
-    // The output folder and the book name joined as they stand: the output
-    // folder carries its own trailing separator.
-    QString workFolder() const;
-
     // Null until create succeeded.
     const epubCreationConfig* m_config = nullptr;
     // The work folder as create made it, held open until the variant goes:

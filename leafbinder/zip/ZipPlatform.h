@@ -34,8 +34,10 @@ qint64 fileLength(int descriptor);
 bool setFileLength(int descriptor, quint64 length);
 // Reads until count bytes or the end of the file; -1 on error.
 qint64 readFile(int descriptor, void* buffer, quint32 count);
-// Writes all count bytes; -1 on error.
-qint64 writeFile(int descriptor, const void* buffer, quint32 count);
+// Writes all count bytes, going on after short writes and interruptions:
+// count, or -1 on error. The one such loop: every file a book writes goes
+// through it.
+qint64 writeFile(int descriptor, const void* buffer, qint64 count);
 int lastError();
 // Sets what lastError() gives, for callers that report through it.
 void setLastError(int error);

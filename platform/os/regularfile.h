@@ -33,7 +33,8 @@ public:
     // For tests: called with the path of every file once it is open and
     // found regular, before anything is read from it, so a test can act as
     // another user could at that moment. Set it while no file is opened.
-    // The library compiles this file too and has a hook of its own.
+    // One hook serves the program and leafbinder alike: both open their
+    // files through this one shared library.
     static void setOpenedHook(std::function<void(const QString&)> hook);
 
 private:

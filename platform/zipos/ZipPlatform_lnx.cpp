@@ -134,12 +134,12 @@ qint64 readFile(int descriptor, void* buffer, quint32 count)
     return done;
 }
 
-qint64 writeFile(int descriptor, const void* buffer, quint32 count)
+qint64 writeFile(int descriptor, const void* buffer, qint64 count)
 {
     const auto* bytes = static_cast<const char*>(buffer);
-    quint32 done = 0;
+    qint64 done = 0;
     while (done < count) {
-        const ssize_t put = ::write(descriptor, bytes + done, count - done);
+        const ssize_t put = ::write(descriptor, bytes + done, static_cast<size_t>(count - done));
         if (put < 0) {
             if (errno == EINTR)
                 continue;
@@ -149,7 +149,7 @@ qint64 writeFile(int descriptor, const void* buffer, quint32 count)
             errno = ENOSPC;
             return -1;
         }
-        done += static_cast<quint32>(put);
+        done += put;
     }
     return done;
 }

@@ -1,10 +1,12 @@
-// Size texts and the word-processor lookup through the emulated registry.
+// Size texts, folder helpers and the word-processor lookup through the
+// emulated registry.
 #include "convert/utils.h"
 
 #include "convert/logwriter.h"
 #include "platform/win32/registry.h"
 #include "testfiles.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -114,6 +116,19 @@ TEST_F(WordLookup, RegistryKeyReadsValuesOfAnOpenKeyOnly)
     EXPECT_EQ(key.queryValue(QStringLiteral("Level"), &value), win32::kErrorFileNotFound);
     EXPECT_EQ(key.open(win32::RegistryRoot::CurrentUser, QStringLiteral("Software\\Other")),
               win32::kErrorFileNotFound);
+}
+
+TEST(MakePath, CreatesMissingFoldersAndAcceptsExistingOnes)
+{
+    QTemporaryDir dir;
+    const QString nested = dir.path() + QStringLiteral("/a/b/c");
+    EXPECT_TRUE(utils::makePath(nested));
+    EXPECT_TRUE(QFileInfo(nested).isDir());
+    EXPECT_TRUE(utils::makePath(nested));
+    ASSERT_TRUE(testfiles::writeAll(dir.path() + QStringLiteral("/file"), "x"));
+    EXPECT_FALSE(utils::makePath(dir.path() + QStringLiteral("/file/sub")));
+    EXPECT_TRUE(utils::fileExists(dir.path() + QStringLiteral("/file")));
+    EXPECT_FALSE(utils::fileExists(dir.path() + QStringLiteral("/none")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // read back from the work folder with an XML parser.
 #include "book_fixture.h"
 #include "testfiles.h"
+#include "platform/os/regularfile.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -213,6 +214,21 @@ TEST_F(BookTest, ACoverComesFirstEverywhereUnderItsLowerCasedName)
     EXPECT_EQ(ncx.column(QStringLiteral("id")), (QStringList{"__epub_cover_auto__.html", "navPoint-2", "navPoint-3"}));
     EXPECT_EQ(ncx.column(QStringLiteral("playOrder")), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(ncx.column(QStringLiteral("label")), (QStringList{"cover", "page-0", "page-1"}));
+}
+
+// The program and the library open a user's files through one layer, so a
+// hook the program sets sees the library open the cover.
+TEST_F(BookTest, TheCoverIsOpenedThroughTheFileLayerTheProgramShares)
+{
+    info.coverImage = makePicture(QStringLiteral("front.png"), "PNG").toStdString();
+    QStringList opened;
+    RegularFile::setOpenedHook([&opened](const QString& path) { opened << path; });
+    startBook(QStringLiteral("Hooked"));
+    add(maker.textPage(u"a"));
+    finishBook();
+    RegularFile::setOpenedHook(nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(opened.contains(QString::fromStdString(info.coverImage))) << opened.join(u' ').toStdString();
 }
 
 TEST_F(BookTest, CoverPicturesOfOtherKindsAreDeclaredOrConvertedAndUnreadableOnesAreLeftOut)

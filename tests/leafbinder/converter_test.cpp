@@ -41,11 +41,8 @@ struct ConverterTest : ::testing::Test {
     QString prepare(epubConverter& converter, const QString& name)
     {
         held = std::make_unique<HeldFolder>(dir.path() + QLatin1Char('/'), name);
-        const QString work = held->path();
-        epubStdMgr::instance()->setWorkFolder(work);
-        converter.setOutputFolder(work);
         converter.setBookName(name);
-        return work;
+        return held->path();
     }
 };
 
@@ -148,7 +145,6 @@ TEST(ConvertStat, PageNamesCountFromOneAndPictureNamesStayUniqueIgnoringCase)
 
     QTemporaryDir dir;
     const HeldFolder held(dir.path() + QLatin1Char('/'), QStringLiteral("Work"));
-    epubStdMgr::instance()->setWorkFolder(held.path());
     for (const char* name : {"a/Pic.PNG", "b/pic.png", "c/cover.gif"}) {
         QDir().mkpath(QFileInfo(dir.path() + QLatin1Char('/') + QLatin1String(name)).absolutePath());
         ASSERT_TRUE(writePicture(dir.path() + QLatin1Char('/') + QLatin1String(name), QFileInfo(QLatin1String(name)).suffix().toUpper() == QLatin1String("GIF") ? "GIF" : "PNG"));

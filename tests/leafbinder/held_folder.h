@@ -16,13 +16,9 @@ struct HeldFolder {
     HeldFolder(const QString& outputFolder, const QString& name)
         : folder(ns_epub::epubWorkFolder::create(outputFolder, name))
     {
-        ns_epub::epubStdMgr::instance()->holdWorkFolder(folder.get());
+        ns_epub::epubStdMgr::instance()->setWorkFolder(folder.get());
     }
-    ~HeldFolder()
-    {
-        if (ns_epub::epubStdMgr::instance()->heldWorkFolder() == folder.get())
-            ns_epub::epubStdMgr::instance()->holdWorkFolder(nullptr);
-    }
+    ~HeldFolder() { ns_epub::epubStdMgr::instance()->releaseWorkFolder(folder.get()); }
     HeldFolder(const HeldFolder&) = delete;
     HeldFolder& operator=(const HeldFolder&) = delete;
 

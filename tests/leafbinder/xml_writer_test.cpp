@@ -68,12 +68,12 @@ TEST(XmlWriter, SavingReturnsTheWriterToItsTemplate)
     ASSERT_TRUE(writer.isReady());
     writer.addManifestItem(QStringLiteral("a"), QStringLiteral("a.html"), 2);
     writer.addGuideReference(QStringLiteral("t"), QStringLiteral("a.html"), 0);
-    ASSERT_TRUE(writer.save(out.path() + QStringLiteral("/first.opf")));
+    ASSERT_TRUE(writer.save(QStringLiteral("first.opf")));
 
     const QDomDocument first = readXml(out.path() + QStringLiteral("/first.opf"));
     EXPECT_EQ(children(first.documentElement().firstChildElement(QStringLiteral("manifest")), QStringLiteral("item")).size(), 1);
 
-    ASSERT_TRUE(writer.save(out.path() + QStringLiteral("/second.opf")));
+    ASSERT_TRUE(writer.save(QStringLiteral("second.opf")));
     const QDomDocument second = readXml(out.path() + QStringLiteral("/second.opf"));
     EXPECT_TRUE(children(second.documentElement().firstChildElement(QStringLiteral("manifest")), QStringLiteral("item")).isEmpty());
     EXPECT_TRUE(second.documentElement().firstChildElement(QStringLiteral("guide")).isNull());
@@ -102,7 +102,7 @@ TEST(XmlWriter, EntriesMadeAtTheSaveReadAsEntriesAddedOneByOne)
         }
         opf.addManifestItem(QStringLiteral("last"), QStringLiteral("last.css"), 1);
         ncx.addPagePoint(QStringLiteral("end"), QStringLiteral("end.html"));
-        const QString name = out.path() + (atSave ? QStringLiteral("/at-save") : QStringLiteral("/one-by-one"));
+        const QString name = atSave ? QStringLiteral("at-save") : QStringLiteral("one-by-one");
         ASSERT_TRUE(opf.save(name + QStringLiteral(".opf")));
         ASSERT_TRUE(ncx.save(name + QStringLiteral(".ncx")));
     }
@@ -118,14 +118,14 @@ TEST(XmlWriter, AFailedSaveIsLoggedWithItsPathAndStillResets)
     BookFolder out;
     epubNcxWriter writer;
     writer.addPagePoint(QStringLiteral("page-0"), QStringLiteral("page-1.html"));
-    const QString target = out.path() + QStringLiteral("/no/such/folder/toc.ncx");
+    const QString target = QStringLiteral("no/such/folder/toc.ncx");
     EXPECT_FALSE(writer.save(target));
     const QString log = logText();
     EXPECT_TRUE(log.contains(QStringLiteral("src\\epub_xml(81): in ns_epub::epubXmlWriter::save")));
-    EXPECT_TRUE(log.contains(target + QLatin1Char('\n')));
+    EXPECT_TRUE(log.contains(out.path() + QLatin1Char('/') + target + QLatin1Char('\n')));
     EXPECT_EQ(writer.playCounter(), 0);
 
-    ASSERT_TRUE(writer.save(out.path() + QStringLiteral("/toc.ncx")));
+    ASSERT_TRUE(writer.save(QStringLiteral("toc.ncx")));
     const QDomDocument saved = readXml(out.path() + QStringLiteral("/toc.ncx"));
     EXPECT_TRUE(children(saved.documentElement().firstChildElement(QStringLiteral("navMap")), QStringLiteral("navPoint")).isEmpty());
 }
@@ -140,7 +140,7 @@ TEST(XmlWriter, WithoutItsTemplateAWriterWritesNothingAndRecoversLater)
         epubOpfWriter writer;
         EXPECT_FALSE(writer.isReady());
         EXPECT_FALSE(writer.addManifestItem(QStringLiteral("a"), QStringLiteral("a"), 2));
-        EXPECT_FALSE(writer.save(out.path() + QStringLiteral("/content.opf")));
+        EXPECT_FALSE(writer.save(QStringLiteral("content.opf")));
         EXPECT_FALSE(QFile::exists(out.path() + QStringLiteral("/content.opf"))) << "no empty file";
         EXPECT_TRUE(logText().contains(QStringLiteral("src\\epub_xml(222): in ns_epub::epubOpfWriter::init")));
         EXPECT_TRUE(logText().contains(QStringLiteral("src\\epub_xml(219): in ns_epub::epubOpfWriter::init")));
@@ -164,8 +164,8 @@ TEST(XmlWriter, ATemplateEditedOnDiskTakesEffectAtTheNextResetAndALostOneIsRemem
     QByteArray edited = testfiles::readAll(copy.path(QStringLiteral("toc.ncx")));
     edited.replace("<text>book</text>", "<text>edited</text>");
     ASSERT_TRUE(testfiles::writeAll(copy.path(QStringLiteral("toc.ncx")), edited));
-    ASSERT_TRUE(writer.save(out.path() + QStringLiteral("/a.ncx")));   // resets
-    ASSERT_TRUE(writer.save(out.path() + QStringLiteral("/b.ncx")));
+    ASSERT_TRUE(writer.save(QStringLiteral("a.ncx")));   // resets
+    ASSERT_TRUE(writer.save(QStringLiteral("b.ncx")));
     EXPECT_EQ(readXml(out.path() + QStringLiteral("/a.ncx")).documentElement().firstChildElement(QStringLiteral("docTitle")).text(),
               QStringLiteral("book"));
     EXPECT_EQ(readXml(out.path() + QStringLiteral("/b.ncx")).documentElement().firstChildElement(QStringLiteral("docTitle")).text(),
@@ -175,7 +175,7 @@ TEST(XmlWriter, ATemplateEditedOnDiskTakesEffectAtTheNextResetAndALostOneIsRemem
     ASSERT_TRUE(QFile::remove(copy.path(QStringLiteral("toc.ncx"))));
     EXPECT_TRUE(writer.reset());
     EXPECT_TRUE(writer.addPagePoint(QStringLiteral("page-0"), QStringLiteral("page-1.html")));
-    ASSERT_TRUE(writer.save(out.path() + QStringLiteral("/c.ncx")));
+    ASSERT_TRUE(writer.save(QStringLiteral("c.ncx")));
     EXPECT_EQ(readXml(out.path() + QStringLiteral("/c.ncx")).documentElement().firstChildElement(QStringLiteral("docTitle")).text(),
               QStringLiteral("edited"));
 }
