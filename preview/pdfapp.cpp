@@ -2,9 +2,9 @@
 
 #include "convert/logwriter.h"
 #include "convert/rendercap.h"
-#include "platform/pagesift/documentsource.h"
-#include "platform/pagesift/decodebound.h"
-#include "platform/pagesift/pagetree.h"
+#include "platform/fitz/documentsource.h"
+#include "platform/fitz/decodebound.h"
+#include "platform/fitz/pagetree.h"
 
 #include <QGuiApplication>
 #include <QString>

@@ -3,21 +3,19 @@
 // like success, damaged files, and the page pictures.
 #include "pdffixture.h"
 
-#include "fitzdocument.h"
-
 #include "leafbinder/src/epub_page.h"
 #include "leafbinder/src/fixed_field.h"
-#include "platform/pagesift/compoundsreading.h"
-#include "platform/pagesift/documentsource.h"
-#include "platform/pagesift/fitzcontext.h"
-#include "platform/pagesift/fitzdocument.h"
-#include "platform/pagesift/lostcontent.h"
-#include "platform/pagesift/pagereading.h"
-#include "platform/pagesift/readingstop.h"
-#include "platform/pagesift/pagecontent.h"
-#include "platform/pagesift/pdfparseconf.h"
+#include "pagesift/compoundsreading.h"
+#include "platform/fitz/documentsource.h"
+#include "platform/fitz/fitzcontext.h"
+#include "platform/fitz/fitzdocument.h"
+#include "platform/fitz/lostcontent.h"
+#include "platform/fitz/pagereading.h"
+#include "platform/fitz/readingstop.h"
+#include "platform/fitz/pagecontent.h"
+#include "pagesift/pdfparseconf.h"
 #include "pdfdamage.h"
-#include "platform/pagesift/pdfparser.h"
+#include "pagesift/pdfparser.h"
 #include "testfiles.h"
 
 #include <QBuffer>

@@ -1,10 +1,10 @@
 #ifndef PAGEREADER_H
 #define PAGEREADER_H
 
-#include "documentsource.h"
-#include "pagecontent.h"
+#include "platform/fitz/documentsource.h"
+#include "platform/fitz/pagecontent.h"
 #include "pagerecord.h"
-#include "readingstop.h"
+#include "platform/fitz/readingstop.h"
 
 #include <QByteArray>
 #include <QString>

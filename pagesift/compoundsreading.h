@@ -1,9 +1,9 @@
 #ifndef COMPOUNDSREADING_H
 #define COMPOUNDSREADING_H
 
-#include "documentsource.h"
+#include "platform/fitz/documentsource.h"
 #include "hyphenatedwords.h"
-#include "readingstop.h"
+#include "platform/fitz/readingstop.h"
 
 #include <QByteArray>
 

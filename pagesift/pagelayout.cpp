@@ -1,7 +1,7 @@
 #include "pagelayout.h"
 
 #include "bidiorder.h"
-#include "pagecontent.h"
+#include "platform/fitz/pagecontent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "platform/pagesift/regularfilestream.h"
+#include "platform/fitz/regularfilestream.h"
 
 #include "platform/os/regularfile.h"
-#include "platform/pagesift/readingstop.h"
+#include "platform/fitz/readingstop.h"
 
 extern "C" {
 #include <mupdf/fitz.h>

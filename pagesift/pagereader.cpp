@@ -1,6 +1,6 @@
 #include "pagereader.h"
 
-#include "fitzdocument.h"
+#include "platform/fitz/fitzdocument.h"
 #include "pagelayout.h"
 
 #include <algorithm>

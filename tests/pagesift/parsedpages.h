@@ -4,7 +4,7 @@
 // Runs the parser the way the program does and keeps a copy of every page it
 // delivers (the parser frees its pages as soon as the callback returns).
 
-#include "platform/pagesift/pdfparseprogress.h"
+#include "pagesift/pdfparseprogress.h"
 
 #include <QByteArray>
 #include <QFileDevice>

@@ -2,7 +2,7 @@
 
 #include "fontstyle.h"
 #include "hyphenatedwords.h"
-#include "pagecontent.h"
+#include "platform/fitz/pagecontent.h"
 #include "pagelayout.h"
 
 #include <QString>

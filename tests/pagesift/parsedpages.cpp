@@ -4,8 +4,8 @@
 
 #include "leafbinder/src/epub_page.h"
 #include "leafbinder/src/fixed_field.h"
-#include "platform/pagesift/pdfparseconf.h"
-#include "platform/pagesift/pdfparser.h"
+#include "pagesift/pdfparseconf.h"
+#include "pagesift/pdfparser.h"
 
 #include <QFile>
 #include <QFileInfo>

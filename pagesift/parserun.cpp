@@ -1,8 +1,8 @@
 #include "parserun.h"
 
-#include "documentsource.h"
-#include "fitzcontext.h"
-#include "fitzpicture.h"
+#include "platform/fitz/documentsource.h"
+#include "platform/fitz/fitzcontext.h"
+#include "platform/fitz/fitzpicture.h"
 #include "pagereader.h"
 #include "pdfparseconf.h"
 #include "pdfparseprogress.h"

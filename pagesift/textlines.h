@@ -8,7 +8,7 @@
 // wide gap, and pieces on one row are joined again unless the gap between
 // them is a gutter: empty on more of the neighbouring rows than not.
 
-#include "pagecontent.h"
+#include "platform/fitz/pagecontent.h"
 
 #include <vector>
 

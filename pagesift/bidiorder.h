@@ -10,7 +10,7 @@
 // keep their own order, and brackets and other mirrored characters are
 // turned back. Lines without right-to-left letters are never touched.
 
-#include "pagecontent.h"
+#include "platform/fitz/pagecontent.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "compoundsreading.h"
 
-#include "fitzdocument.h"
+#include "platform/fitz/fitzdocument.h"
 
 #include <algorithm>
 #include <chrono>
