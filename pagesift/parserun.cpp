@@ -34,14 +34,10 @@ QByteArray fieldBytes(const char (&field)[N])
     return QByteArray(field, static_cast<qsizetype>(strnlen(field, N - 1)));
 }
 
-// How often a conversion that waits for the document's hyphenated words
-// looks whether it is cancelled.
-constexpr int kCancelLookMs = 10;
-
 } // namespace
 
 parseRun::parseRun(pdfParseProgress* progress, pdfParser::pageParseFunc pageFunc, const QString& pictureFolder,
-                   compoundsReading::pageHook compoundsHook)
+                   readingWorker::drawingHook compoundsHook)
     : m_progress(progress), m_pageFunc(pageFunc), m_pictureFolder(pictureFolder),
       m_compoundsHook(std::move(compoundsHook))
 {
@@ -107,22 +103,22 @@ bool parseRun::readRequest(const pdfParseConf* request)
 
 bool parseRun::openDocument(pageReader& reader, int& count)
 {
-    const pageReader::opening opening = reader.open([this] { return cancelled(); });
+    const documentOpening opening = reader.open([this] { return cancelled(); });
     if (cancelled())
         return false;
     switch (opening.state) {
-    case pageReader::openState::open:
+    case openState::open:
         m_openingPassword = opening.password;
         count = opening.pageCount;
         noticeMissing(count, opening.claimedPages);
         return true;
-    case pageReader::openState::cannotOpen:
+    case openState::cannotOpen:
         fail(QStringLiteral("cannot open %1: %2").arg(m_path, opening.error));
         return false;
-    case pageReader::openState::needsPassword:
+    case openState::needsPassword:
         fail(QStringLiteral("%1 needs a password").arg(m_path));
         return false;
-    case pageReader::openState::wrongPassword:
+    case openState::wrongPassword:
         fail(QStringLiteral("the password does not open %1").arg(m_path));
         return false;
     }
@@ -224,13 +220,7 @@ void parseRun::savePictures(pageRead& page, pictureStore& pictures)
 // too.
 bool parseRun::waitForCompounds(compoundsReading& compounds) const
 {
-    while (!compounds.waitForEnd(kCancelLookMs)) {
-        if (cancelled()) {
-            compounds.stop();
-            return false;
-        }
-    }
-    return true;
+    return compounds.waitForEnd([this] { return cancelled(); });
 }
 
 // The page to the page function; false when it asks for no more pages.

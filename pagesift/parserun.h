@@ -33,7 +33,7 @@ class pictureStore;
 class parseRun {
 public:
     parseRun(pdfParseProgress* progress, pdfParser::pageParseFunc pageFunc, const QString& pictureFolder,
-             compoundsReading::pageHook compoundsHook = {});
+             readingWorker::drawingHook compoundsHook = {});
     ~parseRun();
 
     void run(const pdfParseConf* request);
@@ -62,7 +62,7 @@ private:
     pdfParseProgress* m_progress;
     pdfParser::pageParseFunc m_pageFunc;
     QString m_pictureFolder;
-    compoundsReading::pageHook m_compoundsHook;
+    readingWorker::drawingHook m_compoundsHook;
     QString m_path;
     QByteArray m_passwords[2];
     QByteArray m_openingPassword;

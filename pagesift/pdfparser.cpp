@@ -29,7 +29,7 @@ QString pdfParser::pictureFolder() const
     return m_pictureFolder;
 }
 
-void pdfParser::setCompoundsHook(std::function<void(compoundsReading&)> hook)
+void pdfParser::setCompoundsHook(std::function<void(readingWorker&)> hook)
 {
     m_compoundsHook = std::move(hook);
 }

@@ -8,7 +8,7 @@
 
 namespace conversion {
 
-class compoundsReading;
+class readingWorker;
 struct pdfParseConf;
 class pdfParseProgress;
 
@@ -29,6 +29,13 @@ class pdfParseProgress;
 //
 // Failures: see pdfParseProgress. Why the last parse failed, or which pages
 // it could not read, is in lastError(); the parser itself writes no log.
+//
+// This header, pdfparseconf.h and pdfparseprogress.h are the door into
+// pagesift/, Text mode's layout engine: the parse run, lines, blocks,
+// paragraphs, right-to-left order, hyphenated words, page records and the
+// picture store. The engine reads PDFs only through platform/fitz/ and
+// includes no MuPDF header; besides that door it may include leafbinder's
+// page records, platform/os, Qt Core and ICU.
 class pdfParser {
 public:
     using pageParseFunc = bool (*)(void*);
@@ -47,9 +54,9 @@ public:
     void setPictureFolder(const QString& folder);
     QString pictureFolder() const;
 
-    // Test seam: called on the thread of the reading alongside before each
-    // page it reads, with that reading.
-    void setCompoundsHook(std::function<void(compoundsReading&)> hook);
+    // Test seam: called on the thread of the hyphenated words' reading
+    // before each drawing of the page it reads, with that reading.
+    void setCompoundsHook(std::function<void(readingWorker&)> hook);
 
     // Reads conf (or the constructor's request when conf is null) and
     // delivers its pages; returns when done, cancelled or failed.
@@ -69,7 +76,7 @@ private:
     pdfParseProgress* m_progress = nullptr;
     pageParseFunc m_pageFunc = nullptr;
     QString m_pictureFolder;
-    std::function<void(compoundsReading&)> m_compoundsHook;
+    std::function<void(readingWorker&)> m_compoundsHook;
     QString m_lastError;
     std::vector<int> m_unreadPages;
 };

@@ -4,7 +4,47 @@
 
 #include "platform/os/regularfile.h"
 
+#include <algorithm>
+
+extern "C" {
+#include <mupdf/fitz.h>
+}
+
 namespace conversion {
+namespace {
+
+// A document whose lock cannot be looked at counts as locked.
+bool needsPassword(fz_context* ctx, fz_document* doc)
+{
+    int needs = 1;
+    fz_var(needs);
+    fz_try(ctx)
+    {
+        needs = fz_needs_password(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        needs = 1;
+    }
+    return needs != 0;
+}
+
+bool authenticate(fz_context* ctx, fz_document* doc, const QByteArray& password)
+{
+    int accepted = 0;
+    fz_var(accepted);
+    fz_try(ctx)
+    {
+        accepted = fz_authenticate_password(ctx, doc, password.constData());
+    }
+    fz_catch(ctx)
+    {
+        accepted = 0;
+    }
+    return accepted != 0;
+}
+
+} // namespace
 
 documentSource::documentSource(const QString& path) : m_file(RegularFile::open(path, &m_refusal))
 {
@@ -34,6 +74,26 @@ fz_document* documentSource::open(fz_context* ctx, const readingStop* stop) cons
         fz_rethrow(ctx);
     }
     return doc;
+}
+
+documentOpening unlockDocument(fz_context* ctx, fz_document* doc, const std::vector<QByteArray>& passwords)
+{
+    documentOpening opening;
+    if (!needsPassword(ctx, doc)) {
+        opening.state = openState::open;
+        return opening;
+    }
+    const bool none = std::all_of(passwords.begin(), passwords.end(),
+                                  [](const QByteArray& password) { return password.isEmpty(); });
+    opening.state = none ? openState::needsPassword : openState::wrongPassword;
+    for (const QByteArray& password : passwords) {
+        if (!password.isEmpty() && authenticate(ctx, doc, password)) {
+            opening.state = openState::open;
+            opening.password = password;
+            break;
+        }
+    }
+    return opening;
 }
 
 } // namespace conversion

@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 
+extern "C" {
+#include <mupdf/fitz.h>
+}
+
 namespace conversion {
 namespace {
 
@@ -19,9 +23,10 @@ void quiet(void*, const char*)
 } // namespace
 
 fitzContext::fitzContext()
-    : m_alloc{this, allocate, reallocate, release}
 {
-    m_ctx = fz_new_context(&m_alloc, nullptr, kStoreLimit);
+    // The context keeps a copy of the allocator.
+    fz_alloc_context alloc = {this, allocate, reallocate, release};
+    m_ctx = fz_new_context(&alloc, nullptr, kStoreLimit);
     if (!m_ctx)
         return;
     // MuPDF's messages go to whoever listens for them (pagereading.h); its

@@ -3,9 +3,7 @@
 
 #include <cstddef>
 
-extern "C" {
-#include <mupdf/fitz.h>
-}
+struct fz_context;
 
 namespace conversion {
 
@@ -31,7 +29,6 @@ private:
     static void* reallocate(void* user, void* old, std::size_t size);
     static void release(void* user, void* block);
 
-    fz_alloc_context m_alloc;
     std::size_t m_held = 0;
     fz_context* m_ctx = nullptr;
 };

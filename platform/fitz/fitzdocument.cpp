@@ -6,7 +6,7 @@
 #include "pagecontent.h"
 #include "pagereading.h"
 #include "pagetree.h"
-#include "readingstop.h"
+#include "readingcookie.h"
 #include "skippingdevice.h"
 
 #include <unordered_map>
@@ -94,6 +94,7 @@ QString copyPicture(fz_context* ctx, const fz_stext_block* block, const fz_rect&
 // The page's text lines and pictures, as MuPDF runs the page.
 class textTarget : public pageTarget {
 public:
+    explicit textTarget(const std::function<void()>* hook) : m_hook(hook) {}
     fz_device* open(fz_context* ctx, fz_rect bounds) override
     {
         fz_stext_options options = {};
@@ -108,7 +109,7 @@ public:
         fz_device* skipping = nullptr;
         fz_try(ctx)
         {
-            skipping = newSkippingDevice(ctx, device);
+            skipping = newSkippingDevice(ctx, device, m_hook);
         }
         fz_always(ctx)
         {
@@ -127,7 +128,42 @@ public:
     }
 
     fz_stext_page* text = nullptr;
+
+private:
+    const std::function<void()>* m_hook;
 };
+
+// The text page's lines and pictures into out; *damage gets runDamage, or
+// else a picture the book cannot have.
+void copyPage(fz_context* ctx, const fz_stext_page* text, pageContent& out, QString* damage, const QString& runDamage,
+              const readingStop* stop)
+{
+    out.width = text->mediabox.x1 - text->mediabox.x0;
+    out.height = text->mediabox.y1 - text->mediabox.y0;
+    std::unordered_map<fz_font*, int> fontIndex;
+    std::unordered_map<fz_image*, bool> seenImages;
+    int storedGlyphs = 0;
+    QString lostPicture;
+    for (const fz_stext_block* block = text->first_block; block; block = block->next) {
+        if (block->type == FZ_STEXT_BLOCK_TEXT) {
+            for (const fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
+                if (isTextLine(line))
+                    copyLine(ctx, line, out, fontIndex, storedGlyphs);
+            }
+        } else if (block->type == FZ_STEXT_BLOCK_IMAGE) {
+            // A stopped reading delivers nothing: its pictures need not be decoded.
+            if (stop && stop->stopped())
+                break;
+            const QString lost = copyPicture(ctx, block, text->mediabox, out, seenImages);
+            if (lostPicture.isEmpty())
+                lostPicture = lost;
+        }
+    }
+    // A picture the page draws and the book cannot have is lost, never
+    // silently left out.
+    if (damage)
+        *damage = runDamage.isEmpty() ? lostPicture : runDamage;
+}
 
 } // namespace
 
@@ -154,18 +190,17 @@ void fitzDocument::close()
     m_lostContent.forget();
 }
 
-bool fitzDocument::open(const documentSource& source, QString* error)
+documentOpening fitzDocument::open(const documentSource& source, const std::vector<QByteArray>& passwords)
 {
     close();
+    documentOpening opening;
     if (!source.file()) {
-        if (error)
-            *error = source.refusal();
-        return false;
+        opening.error = source.refusal();
+        return opening;
     }
     if (!m_ctx) {
-        if (error)
-            *error = QStringLiteral("MuPDF could not start (out of memory)");
-        return false;
+        opening.error = QStringLiteral("MuPDF could not start (out of memory)");
+        return opening;
     }
     fz_document* doc = nullptr;
     char message[256] = {};
@@ -184,52 +219,21 @@ bool fitzDocument::open(const documentSource& source, QString* error)
         fz_drop_document(m_ctx, doc);
         doc = nullptr;
     }
-    m_doc = doc;
-    if (!m_doc) {
-        if (error)
-            *error = QString::fromUtf8(message);
-        return false;
+    if (!doc) {
+        opening.error = QString::fromUtf8(message);
+        return opening;
     }
-    return true;
+    opening = unlockDocument(m_ctx, doc, passwords);
+    if (opening.state == openState::open)
+        m_doc = doc;
+    else
+        fz_drop_document(m_ctx, doc);
+    return opening;
 }
 
 bool fitzDocument::isOpen() const
 {
     return m_doc != nullptr;
-}
-
-bool fitzDocument::needsPassword() const
-{
-    if (!m_doc)
-        return false;
-    int needs = 0;
-    fz_var(needs);
-    fz_try(m_ctx)
-    {
-        needs = fz_needs_password(m_ctx, m_doc);
-    }
-    fz_catch(m_ctx)
-    {
-        needs = 1;
-    }
-    return needs != 0;
-}
-
-bool fitzDocument::authenticate(const QByteArray& password)
-{
-    if (!m_doc)
-        return false;
-    int accepted = 0;
-    fz_var(accepted);
-    fz_try(m_ctx)
-    {
-        accepted = fz_authenticate_password(m_ctx, m_doc, password.constData());
-    }
-    fz_catch(m_ctx)
-    {
-        accepted = 0;
-    }
-    return accepted != 0;
 }
 
 int fitzDocument::pageCount(long long* claimed) const
@@ -252,7 +256,7 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
             *error = QStringLiteral("no document is open");
         return false;
     }
-    textTarget target;
+    textTarget target(m_drawingHook ? &m_drawingHook : nullptr);
     const pageReading reading =
         conversion::readPage(m_ctx, m_doc, index, pageParts::withAnnotations, target, m_lostContent, m_stop);
     if (!reading.loaded) {
@@ -268,7 +272,7 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
         return false;
     }
     try {
-        copyPage(target.text, out, damage, reading.damage);
+        copyPage(m_ctx, target.text, out, damage, reading.damage, m_stop);
     } catch (...) {
         // Want of memory while copying: the text page goes all the same.
         target.discard(m_ctx);
@@ -277,35 +281,6 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
     target.discard(m_ctx);
     m_finishedPages.pageDone(m_context, m_doc);
     return true;
-}
-
-void fitzDocument::copyPage(const fz_stext_page* text, pageContent& out, QString* damage, const QString& runDamage)
-{
-    out.width = text->mediabox.x1 - text->mediabox.x0;
-    out.height = text->mediabox.y1 - text->mediabox.y0;
-    std::unordered_map<fz_font*, int> fontIndex;
-    std::unordered_map<fz_image*, bool> seenImages;
-    int storedGlyphs = 0;
-    QString lostPicture;
-    for (const fz_stext_block* block = text->first_block; block; block = block->next) {
-        if (block->type == FZ_STEXT_BLOCK_TEXT) {
-            for (const fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
-                if (isTextLine(line))
-                    copyLine(m_ctx, line, out, fontIndex, storedGlyphs);
-            }
-        } else if (block->type == FZ_STEXT_BLOCK_IMAGE) {
-            // A stopped reading delivers nothing: its pictures need not be decoded.
-            if (m_stop && m_stop->stopped())
-                break;
-            const QString lost = copyPicture(m_ctx, block, text->mediabox, out, seenImages);
-            if (lostPicture.isEmpty())
-                lostPicture = lost;
-        }
-    }
-    // A picture the page draws and the book cannot have is lost, never
-    // silently left out.
-    if (damage)
-        *damage = runDamage.isEmpty() ? lostPicture : runDamage;
 }
 
 bool fitzDocument::readText(int index, std::vector<std::u32string>& lines)
@@ -319,7 +294,8 @@ bool fitzDocument::readText(int index, std::vector<std::u32string>& lines)
     fz_var(read);
     fz_try(m_ctx)
     {
-        read = readPdfTextLines(m_ctx, pdf, index, lines, m_stop ? m_stop->cookie() : nullptr);
+        read = readPdfTextLines(m_ctx, pdf, index, lines, fitzCookie(m_stop),
+                                m_drawingHook ? &m_drawingHook : nullptr);
     }
     fz_catch(m_ctx)
     {

@@ -1,6 +1,7 @@
 #ifndef FITZDOCUMENT_H
 #define FITZDOCUMENT_H
 
+#include "documentsource.h"
 #include "finishedpages.h"
 #include "fitzcontext.h"
 #include "lostcontent.h"
@@ -8,16 +9,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <mupdf/fitz.h>
-}
+struct fz_context;
+struct fz_document;
 
 namespace conversion {
 
-class documentSource;
 class readingStop;
 struct pageContent;
 
@@ -38,14 +38,12 @@ public:
     bool hasContext() const;
 
     // Opens the source's document on this object's context: a reading of
-    // its own, whichever thread the source was made on. False when the
-    // source's file was refused or MuPDF cannot read it (*error says why).
-    bool open(const documentSource& source, QString* error);
+    // its own, whichever thread the source was made on, unlocked with the
+    // first of the passwords that opens it (documentsource.h). When the
+    // state is not open, nothing is open: error says why the source's file
+    // was refused or MuPDF cannot read it.
+    documentOpening open(const documentSource& source, const std::vector<QByteArray>& passwords = {});
     bool isOpen() const;
-    // True while the document still waits for a password.
-    bool needsPassword() const;
-    // True when the password (UTF-8) opens the document.
-    bool authenticate(const QByteArray& password);
     // The pages the page tree holds (pagetree.h); -1 when nothing is open
     // or the tree cannot be read. *claimed, when given, gets the number the
     // tree names, which may be more.
@@ -64,11 +62,13 @@ public:
     // cannot be read or the reading was stopped.
     bool readText(int index, std::vector<std::u32string>& lines);
 
+    // For tests: called on this object's thread before each drawing of a
+    // page being read, so a test can hold the reading inside a page. Must
+    // never throw.
+    void setDrawingHook(std::function<void()> hook) { m_drawingHook = std::move(hook); }
+
 private:
     void close();
-    // The text page's lines and pictures into out; *damage gets runDamage,
-    // or else a picture the book cannot have.
-    void copyPage(const fz_stext_page* text, pageContent& out, QString* damage, const QString& runDamage);
 
     fitzContext m_context;
     fz_context* const m_ctx = m_context.get();
@@ -76,6 +76,7 @@ private:
     finishedPages m_finishedPages;
     readingStop* m_stop;
     lostContent m_lostContent;
+    std::function<void()> m_drawingHook;
 };
 
 } // namespace conversion

@@ -17,6 +17,7 @@ constexpr float kBaselineShift = 0.3f;  // farther off the pen's baseline or beh
 struct textLineDevice {
     fz_device super;
     std::vector<std::u32string>* lines;
+    const std::function<void()>* hook;
     fz_point pen;    // where the last glyph ended, in page space
     bool failed;     // out of memory: the lines stop growing
 };
@@ -48,6 +49,8 @@ void addGlyph(fz_context* ctx, textLineDevice& device, const fz_text_span& span,
 void addText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
 {
     auto& device = *reinterpret_cast<textLineDevice*>(dev);
+    if (device.hook)
+        (*device.hook)();
     if (device.failed)
         return;
     try {
@@ -85,7 +88,7 @@ void clipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const 
 } // namespace
 
 bool readPdfTextLines(fz_context* ctx, pdf_document* doc, int index, std::vector<std::u32string>& lines,
-                      fz_cookie* cookie)
+                      fz_cookie* cookie, const std::function<void()>* hook)
 {
     pdf_obj* page = pdf_lookup_page_obj(ctx, doc, index);
     fz_matrix ctm;
@@ -103,6 +106,7 @@ bool readPdfTextLines(fz_context* ctx, pdf_document* doc, int index, std::vector
     {
         device = fz_new_derived_device(ctx, textLineDevice);
         device->lines = &lines;
+        device->hook = hook;
         device->super.fill_text = fillText;
         device->super.stroke_text = strokeText;
         device->super.clip_text = clipText;

@@ -1,6 +1,7 @@
 #ifndef FITZTEXTLINES_H
 #define FITZTEXTLINES_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,10 @@ namespace conversion {
 // load than the text to read, are left alone. False when the page cannot be
 // run or the cookie (may be null) ended the run; what was read until then
 // stays in lines. Throws MuPDF's error when the page cannot be found: call
-// it inside fz_try.
+// it inside fz_try. hook, when given, is called before each text drawn and
+// must never throw (a test holds the reading there).
 bool readPdfTextLines(fz_context* ctx, pdf_document* doc, int index, std::vector<std::u32string>& lines,
-                      fz_cookie* cookie);
+                      fz_cookie* cookie, const std::function<void()>* hook = nullptr);
 
 } // namespace conversion
 

@@ -3,7 +3,7 @@
 #include "decodebound.h"
 #include "fitzlistener.h"
 #include "lostcontent.h"
-#include "readingstop.h"
+#include "readingcookie.h"
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -99,7 +99,7 @@ void closeDevice(fz_context* ctx, fz_device* device)
 pageReading readOnce(fz_context* ctx, fz_document* doc, int index, pageParts parts, pageTarget& target,
                      lostContent& lost, readingStop* stop)
 {
-    fz_cookie* cookie = stop ? stop->cookie() : nullptr;
+    fz_cookie* cookie = fitzCookie(stop);
     fz_page* page = nullptr;
     fz_device* device = nullptr;
     char message[256] = {};

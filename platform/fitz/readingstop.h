@@ -1,11 +1,12 @@
 #ifndef READINGSTOP_H
 #define READINGSTOP_H
 
-extern "C" {
-#include <mupdf/fitz.h>
-}
+#include <memory>
 
 namespace conversion {
+
+// MuPDF's cookie of a reading (readingcookie.h).
+struct readingCookie;
 
 // Tells a MuPDF reading on another thread to end now, in the middle of
 // whatever it does: MuPDF looks at the cookie's abort field while it runs a
@@ -18,16 +19,17 @@ namespace conversion {
 // more step). Give cookie() only to the one reading that owns this object.
 class readingStop {
 public:
-    readingStop() = default;
+    readingStop();
+    ~readingStop();
     readingStop(const readingStop&) = delete;
     readingStop& operator=(const readingStop&) = delete;
 
     void stop();
     bool stopped() const;
-    fz_cookie* cookie() { return &m_cookie; }
+    readingCookie* cookie() { return m_cookie.get(); }
 
 private:
-    fz_cookie m_cookie = {};
+    const std::unique_ptr<readingCookie> m_cookie;
 };
 
 } // namespace conversion

@@ -6,6 +6,7 @@ namespace {
 struct skippingDevice {
     fz_device super;
     fz_device* target;
+    const std::function<void()>* hook;
 };
 
 fz_device* targetOf(fz_device* dev)
@@ -32,6 +33,8 @@ template <typename... Args, void (*fz_device::*Call)(fz_context*, fz_device*, Ar
 struct skipping<Call> {
     static void call(fz_context* ctx, fz_device* dev, Args... args)
     {
+        if (const std::function<void()>* hook = reinterpret_cast<skippingDevice*>(dev)->hook)
+            (*hook)();
         fz_device* target = targetOf(dev);
         if (!(target->*Call))
             return;
@@ -67,10 +70,11 @@ void dropDevice(fz_context* ctx, fz_device* dev)
 
 } // namespace
 
-fz_device* newSkippingDevice(fz_context* ctx, fz_device* target)
+fz_device* newSkippingDevice(fz_context* ctx, fz_device* target, const std::function<void()>* hook)
 {
     auto* device = fz_new_derived_device(ctx, skippingDevice);
     device->target = fz_keep_device(ctx, target);
+    device->hook = hook;
     fz_device& mine = device->super;
     mine.hints = target->hints;
     mine.flags = target->flags;

@@ -1,6 +1,8 @@
 #ifndef SKIPPINGDEVICE_H
 #define SKIPPINGDEVICE_H
 
+#include <functional>
+
 extern "C" {
 #include <mupdf/fitz.h>
 }
@@ -19,8 +21,10 @@ namespace conversion {
 // lostcontent.h says so, whichever device reads it.
 //
 // Keeps a reference to target and closes it when closed. Want of memory,
-// while it is made or in a drawing, and a cancel are thrown on.
-fz_device* newSkippingDevice(fz_context* ctx, fz_device* target);
+// while it is made or in a drawing, and a cancel are thrown on. hook, when
+// given, is called before each drawing and must outlive the device and
+// never throw (a test holds the reading there).
+fz_device* newSkippingDevice(fz_context* ctx, fz_device* target, const std::function<void()>* hook = nullptr);
 
 } // namespace conversion
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace conversion {
-class compoundsReading;
+class readingWorker;
 }
 
 namespace parsed {
@@ -92,7 +92,7 @@ struct request {
     QString pictureFolder;
     int cancelAfter = -1;
     bool cancelFirst = false;
-    std::function<void(conversion::compoundsReading&)> compoundsHook;
+    std::function<void(conversion::readingWorker&)> compoundsHook;
 };
 
 void parse(const request& what, result& out);

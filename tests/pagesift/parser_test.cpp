@@ -6,6 +6,7 @@
 #include "leafbinder/src/epub_page.h"
 #include "leafbinder/src/fixed_field.h"
 #include "pagesift/compoundsreading.h"
+#include "pagesift/pagereader.h"
 #include "platform/fitz/documentsource.h"
 #include "platform/fitz/fitzcontext.h"
 #include "platform/fitz/fitzdocument.h"
@@ -80,26 +81,53 @@ TEST_F(ParserTest, CancelBetweenPagesStopsTheParse)
 
 // A page with a word broken at a line end waits for the document's
 // hyphenated words, read alongside the conversion; a cancel meanwhile ends
-// that reading at once, not after the whole document.
+// that reading in the middle of the page it reads.
 TEST_F(ParserTest, ACancelWhileAPageWaitsForTheHyphenatedWordsEndsTheirReading)
 {
+    constexpr int kLines = 100;
+    QStringList lines({QStringLiteral("The phrase is docu-"), QStringLiteral("mented here.")});
+    for (int n = 0; n < kLines; ++n)
+        lines << QStringLiteral("line %1").arg(n);
     parsed::request what;
-    what.path = make(QStringLiteral("broken.pdf"),
-                     testpdf::simpleDoc(3, {QStringLiteral("The phrase is docu-"), QStringLiteral("mented here.")}));
+    what.path = make(QStringLiteral("broken.pdf"), testpdf::simpleDoc(3, lines));
     what.pages = {1, 2, 3};
     parsed::result out;
-    int pagesBegun = 0;
+    int drawings = 0;
     bool stopped = false;
-    what.compoundsHook = [&](conversion::compoundsReading& reading) {
-        ++pagesBegun;
+    what.compoundsHook = [&](conversion::readingWorker& reading) {
+        if (drawings++ > 0)
+            return;
         out.progress.setCancel(true);
         stopped = reading.waitUntilStopped(20000);
     };
     parsed::parse(what, out);
     EXPECT_TRUE(stopped);
-    EXPECT_EQ(pagesBegun, 1);
+    EXPECT_LT(drawings, kLines / 2) << "the reading went on after the stop";
     EXPECT_TRUE(out.pages.empty());
     EXPECT_TRUE(out.progress.progress.isEmpty());
+}
+
+// The pages read ahead: a cancel while a page is being read ends it there.
+TEST_F(ParserTest, ACancelEndsThePageBeingReadAheadInTheMiddle)
+{
+    constexpr int kShapes = 20000;
+    testpdf::DocSpec spec = testpdf::simpleDoc(1);
+    spec.pages[0].rawContent = QByteArray("0 0 5 5 re f\n").repeated(kShapes);
+    std::atomic<int> drawings{0};
+    bool stopped = false;
+    const auto hold = [&](conversion::readingWorker& reading) {
+        if (drawings++ == 0)
+            stopped = reading.waitUntilStopped(20000);
+    };
+    {
+        conversion::pageReader reader(conversion::documentSource(make(QStringLiteral("heavy.pdf"), spec)), {}, {1},
+                                      hold);
+        ASSERT_EQ(reader.open([] { return false; }).state, conversion::openState::open);
+        conversion::pageRead page;
+        EXPECT_FALSE(reader.next(page, [&drawings] { return drawings > 0; }));
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_LT(drawings, kShapes / 2) << "MuPDF went on after the stop";
 }
 
 TEST_F(ParserTest, APasswordOpensTheDocumentAndAWrongOrMissingOneFails)
@@ -178,14 +206,14 @@ TEST_F(ParserTest, ASecondReadingOfAnOpenDocumentNeedsNeitherItsPathNorItsThread
     const QString path = make(QStringLiteral("shared.pdf"), testpdf::simpleDoc(3));
     const conversion::documentSource source(path);
     conversion::fitzDocument first;
-    QString error;
-    ASSERT_TRUE(first.open(source, &error)) << error.toStdString();
+    const conversion::documentOpening opening = first.open(source);
+    ASSERT_EQ(opening.state, conversion::openState::open) << opening.error.toStdString();
     ASSERT_TRUE(QFile::remove(path));
     const testfiles::Fifo pipe(path);
     QStringList other;
     std::thread reader([&] {
         conversion::fitzDocument second;
-        if (second.open(source, nullptr))
+        if (second.open(source).state == conversion::openState::open)
             other = textOf(second, 2);
     });
     const QStringList own = textOf(first, 0);
@@ -356,7 +384,8 @@ TEST_F(DamagedFileTest, EveryPageOfALongRepairedFileReadsInAnyOrder)
         // Let go after every page.
         conversion::fitzDocument document(conversion::finishedPages(0, 0));
         QString error;
-        ASSERT_TRUE(document.open(conversion::documentSource(path), &error)) << error.toStdString();
+        const conversion::documentOpening opening = document.open(conversion::documentSource(path));
+        ASSERT_EQ(opening.state, conversion::openState::open) << opening.error.toStdString();
         QStringList headings;
         for (const int page : pages) {
             conversion::pageContent content;
