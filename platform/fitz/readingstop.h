@@ -21,14 +21,13 @@ class readingStop {
 public:
     readingStop();
     ~readingStop();
-    readingStop(const readingStop&) = delete;
-    readingStop& operator=(const readingStop&) = delete;
 
     void stop();
     bool stopped() const;
     readingCookie* cookie() { return m_cookie.get(); }
 
 private:
+    // Const, so a stop is neither copied nor moved while MuPDF holds its cookie.
     const std::unique_ptr<readingCookie> m_cookie;
 };
 
