@@ -2,4 +2,4 @@
 // are all inline, and exports them under their own names. This file is
 // compiled with -fkeep-inline-functions, so every one of them is emitted
 // here even where no caller needs it out of line.
-#include "platform/pagesift/pdfparseprogress.h"
+#include "pagesift/pdfparseprogress.h"

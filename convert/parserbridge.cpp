@@ -4,7 +4,7 @@
 #include "leafbinder/src/epub_page.h"
 #include "leafbinder/src/fixed_field.h"
 #include "leafbinder/src/leafbinder.h"
-#include "platform/pagesift/pdfparseconf.h"
+#include "pagesift/pdfparseconf.h"
 
 ns_epub::leafbinder g_leafbinder;
 

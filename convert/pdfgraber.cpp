@@ -4,13 +4,13 @@
 #include "convert/pathtext.h"
 #include "convert/rendercap.h"
 #include "fixed_field.h"
-#include "platform/pagesift/documentsource.h"
-#include "platform/pagesift/finishedpages.h"
-#include "platform/pagesift/fitzcontext.h"
-#include "platform/pagesift/lostcontent.h"
-#include "platform/pagesift/pagereading.h"
-#include "platform/pagesift/pagetree.h"
-#include "platform/pagesift/readingstop.h"
+#include "platform/fitz/documentsource.h"
+#include "platform/fitz/finishedpages.h"
+#include "platform/fitz/fitzcontext.h"
+#include "platform/fitz/lostcontent.h"
+#include "platform/fitz/pagereading.h"
+#include "platform/fitz/pagetree.h"
+#include "platform/fitz/readingcookie.h"
 #include "platform/vuframe0/vupaths.h"
 
 #include <QFile>
@@ -147,7 +147,7 @@ struct PDFGraber::renderState {
     QString picturePath(int number);
     void reportDamage(int number) const;
     bool stopped() const { return stop && stop->stopped(); }
-    fz_cookie* cookie() const { return stop ? stop->cookie() : nullptr; }
+    fz_cookie* cookie() const { return conversion::fitzCookie(stop); }
 
     // Declared first, so the objects below are dropped while it still exists.
     conversion::fitzContext context;
@@ -179,19 +179,19 @@ struct PDFGraber::renderState {
 bool PDFGraber::renderState::openDocument(const conversion::documentSource& source, const char* password)
 {
     fz_document* doc = nullptr;
-    bool ok = true;
     fz_var(doc);
-    fz_var(ok);
     fz_try(ctx())
     {
         doc = source.open(ctx(), stop);
-        if (fz_needs_password(ctx(), doc))
-            ok = fz_authenticate_password(ctx(), doc, password) != 0;
     }
     fz_catch(ctx())
     {
-        ok = false;
+        doc = nullptr;
     }
+    // The password is read in place, so that wiping it leaves no copy.
+    const bool ok = doc
+        && conversion::unlockDocument(ctx(), doc, {QByteArray::fromRawData(password, qstrlen(password))}).state
+            == conversion::openState::open;
     const conversion::pageTreeCount count =
         ok ? conversion::countPageTree(ctx(), doc) : conversion::pageTreeCount();
     if (!ok || count.pages < 0) {

@@ -6,8 +6,8 @@
 #include "convert/utils.h"
 #include "leafbinder/src/fixed_field.h"
 #include "leafbinder/src/leafbinder.h"
-#include "platform/pagesift/pdfparseconf.h"
-#include "platform/pagesift/pdfparser.h"
+#include "pagesift/pdfparseconf.h"
+#include "pagesift/pdfparser.h"
 
 #include <QDir>
 

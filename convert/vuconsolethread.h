@@ -1,8 +1,8 @@
 #ifndef VUCONSOLETHREAD_H
 #define VUCONSOLETHREAD_H
 
-#include "platform/pagesift/pdfparseprogress.h"
-#include "platform/pagesift/readingstop.h"
+#include "pagesift/pdfparseprogress.h"
+#include "platform/fitz/readingstop.h"
 
 #include <QRect>
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "convert/logwriter.h"
 #include "convert/rendercap.h"
-#include "platform/pagesift/documentsource.h"
-#include "platform/pagesift/decodebound.h"
-#include "platform/pagesift/pagetree.h"
+#include "platform/fitz/documentsource.h"
+#include "platform/fitz/decodebound.h"
+#include "platform/fitz/pagetree.h"
 
 #include <QGuiApplication>
 #include <QString>
@@ -99,21 +99,13 @@ private:
     bool m_fits = false;
 };
 
+// The password is read in place, so that wiping it leaves no copy.
 bool authenticate(pdfapp_t* app, const passwordBuffer& password)
 {
     if (!password.fits())
         return false;
-    int accepted = 0;
-    fz_var(accepted);
-    fz_try(app->ctx)
-    {
-        accepted = fz_authenticate_password(app->ctx, app->doc, password.text());
-    }
-    fz_catch(app->ctx)
-    {
-        accepted = 0;
-    }
-    return accepted != 0;
+    const QByteArray text = QByteArray::fromRawData(password.text(), qstrlen(password.text()));
+    return conversion::unlockDocument(app->ctx, app->doc, {text}).state == conversion::openState::open;
 }
 
 // MuPDF's PDF reader repairs a damaged cross-reference table by itself.
@@ -518,7 +510,7 @@ bool pdfapp_open(pdfapp_t* app, const char* filename, const char* password,
         return false;
     if (!pdfapp_openstart(app, file))
         return false;
-    if (pdfapp_needspassword(app) && !authenticate(app, secret))
+    if (!authenticate(app, secret))
         return false;
     if (!finishOpen(app, filename))
         return false;

@@ -9,9 +9,9 @@
 #include "benchsupport.h"
 #include "leafbinder/src/epub_page.h"
 #include "leafbinder/src/fixed_field.h"
-#include "platform/pagesift/pdfparseconf.h"
-#include "platform/pagesift/pdfparseprogress.h"
-#include "platform/pagesift/pdfparser.h"
+#include "pagesift/pdfparseconf.h"
+#include "pagesift/pdfparseprogress.h"
+#include "pagesift/pdfparser.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

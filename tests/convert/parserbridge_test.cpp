@@ -7,9 +7,9 @@
 #include "leafbinder/src/epub_page.h"
 #include "leafbinder/src/fixed_field.h"
 #include "leafbinder/src/leafbinder.h"
-#include "platform/pagesift/pdfparseconf.h"
-#include "platform/pagesift/pdfparseprogress.h"
-#include "platform/pagesift/pdfparser.h"
+#include "pagesift/pdfparseconf.h"
+#include "pagesift/pdfparseprogress.h"
+#include "pagesift/pdfparser.h"
 #include "testfiles.h"
 
 #include <QFile>

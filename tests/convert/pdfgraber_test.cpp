@@ -6,7 +6,7 @@
 #include "convert/logwriter.h"
 #include "convert/rendercap.h"
 #include "pdfmaker.h"
-#include "platform/pagesift/readingstop.h"
+#include "platform/fitz/readingstop.h"
 #include "platform/vuframe0/vupaths.h"
 #include "testfiles.h"
 

@@ -5,8 +5,8 @@
 
 #include "leafbinder/src/fixed_field.h"
 #include "pdfmaker.h"
-#include "platform/pagesift/pdfparseconf.h"
-#include "platform/pagesift/pdfparser.h"
+#include "pagesift/pdfparseconf.h"
+#include "pagesift/pdfparser.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
