@@ -2,6 +2,7 @@
 
 #include "fitzlistener.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -15,19 +16,55 @@ namespace {
 
 constexpr std::size_t kLongestOperator = 3;
 
-bool isWhite(int c)
+enum charClass : unsigned char { white, delimiter, regular };
+
+constexpr std::array<charClass, 256> makeClasses()
 {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+    std::array<charClass, 256> classes{};
+    for (auto& c : classes)
+        c = regular;
+    for (const unsigned char c : {' ', '\n', '\r', '\t', '\f', '\0'})
+        classes[c] = white;
+    for (const unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
+        classes[c] = delimiter;
+    return classes;
 }
 
-bool isDelimiter(int c)
-{
-    return std::strchr("()<>[]{}/%", c) != nullptr && c != '\0';
-}
+constexpr std::array<charClass, 256> kClasses = makeClasses();
 
-bool startsNumber(char c)
+bool startsNumber(unsigned char c)
 {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+// The next byte, EOF at the end; the byte stays in the stream.
+int peek(fz_context* ctx, fz_stream* stm)
+{
+    if (stm->rp == stm->wp && fz_available(ctx, stm, 4096) == 0)
+        return EOF;
+    return *stm->rp;
+}
+
+// Passes over white space and numbers, most of a content stream: a number
+// is an operand whatever its value, so it is not converted as the lexer
+// would. The next byte, which starts another token or a comment; whether a
+// number was passed over.
+int passPlain(fz_context* ctx, fz_stream* stm, bool& number)
+{
+    int c;
+    while ((c = peek(ctx, stm)) != EOF) {
+        if (startsNumber(static_cast<unsigned char>(c))) {
+            number = true;
+            do
+                ++stm->rp;
+            while ((c = peek(ctx, stm)) != EOF && kClasses[static_cast<unsigned char>(c)] == regular);
+        } else if (kClasses[static_cast<unsigned char>(c)] == white) {
+            ++stm->rp;
+        } else {
+            return c;
+        }
+    }
+    return EOF;
 }
 
 // The kind of resource an operator names, or false for any other operator.
@@ -73,7 +110,7 @@ bool showsString(const char* op)
 bool isOperator(pdf_token token, const pdf_lexbuf& buf)
 {
     const bool word = token == PDF_TOK_KEYWORD || (token >= PDF_TOK_R && token <= PDF_TOK_NEWOBJ);
-    return word && buf.len <= kLongestOperator && !startsNumber(buf.scratch[0]);
+    return word && buf.len <= kLongestOperator && !startsNumber(static_cast<unsigned char>(buf.scratch[0]));
 }
 
 // A comment's text, up to the end of its line, as a stream of its own that
@@ -121,7 +158,7 @@ bool findPictureEnd(fz_context* ctx, fz_stream* content)
         if (c != 'I')
             continue;
         c = fz_peek_byte(ctx, content);
-        if (c == EOF || isWhite(c) || isDelimiter(c))
+        if (c == EOF || kClasses[static_cast<unsigned char>(c)] != regular)
             return true;
     }
     return false;
@@ -199,7 +236,13 @@ private:
     {
         const bool content = &level == &m_use.m_content;
         for (;;) {
-            if (content && atComment(stm)) {
+            bool number = false;
+            const int next = passPlain(m_ctx, stm, number);
+            level.pending = level.pending || number;
+            if (next == EOF)
+                return;
+            if (content && next == '%') {
+                ++stm->rp;
                 readComment();
                 continue;
             }
@@ -213,20 +256,8 @@ private:
                 level.pending = !passPicture(stm);
             // An operator the data ends with may have been cut off there.
             if (content)
-                m_use.m_operatorAtEnd = op && fz_peek_byte(m_ctx, stm) == EOF;
+                m_use.m_operatorAtEnd = op && peek(m_ctx, stm) == EOF;
         }
-    }
-
-    // Passes over white space; whether a comment starts there.
-    bool atComment(fz_stream* stm)
-    {
-        int c;
-        while (isWhite(c = fz_peek_byte(m_ctx, stm)))
-            fz_read_byte(m_ctx, stm);
-        if (c != '%')
-            return false;
-        fz_read_byte(m_ctx, stm);
-        return true;
     }
 
     // The comment's text read as content, to the end of its line: the
