@@ -14,8 +14,6 @@ extern "C" {
 namespace conversion {
 namespace {
 
-constexpr std::size_t kLongestOperator = 3;
-
 enum charClass : unsigned char { white, delimiter, regular };
 
 constexpr std::array<charClass, 256> makeClasses()
@@ -67,6 +65,8 @@ int passPlain(fz_context* ctx, fz_stream* stm, bool& number)
     return EOF;
 }
 
+constexpr std::size_t kLongestOperator = 3;
+
 // The kind of resource an operator names, or false for any other operator.
 bool kindOf(const char* op, resourceKind& kind)
 {
@@ -106,11 +106,11 @@ bool showsString(const char* op)
 
 // The lexer gives words as keywords, or as tokens of their own (true, R,
 // obj...). Every operator is at most three letters long: a longer word is
-// an operand, and so is a word that starts as a number.
+// an operand. (Words that start as numbers never reach the lexer.)
 bool isOperator(pdf_token token, const pdf_lexbuf& buf)
 {
     const bool word = token == PDF_TOK_KEYWORD || (token >= PDF_TOK_R && token <= PDF_TOK_NEWOBJ);
-    return word && buf.len <= kLongestOperator && !startsNumber(static_cast<unsigned char>(buf.scratch[0]));
+    return word && buf.len <= kLongestOperator;
 }
 
 // A comment's text, up to the end of its line, as a stream of its own that
