@@ -1,7 +1,15 @@
 #include "contentuse.h"
 
+#include "fitzlistener.h"
+
 #include <array>
 #include <cstring>
+#include <string>
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
 
 namespace conversion {
 namespace {
@@ -22,27 +30,42 @@ constexpr std::array<charClass, 256> makeClasses()
 
 constexpr std::array<charClass, 256> kClasses = makeClasses();
 
-bool isRegular(unsigned char c)
-{
-    return kClasses[c] == regular;
-}
-
-int hexValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Numbers start so; they are operands, not operators.
 bool startsNumber(unsigned char c)
 {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
+
+// The next byte, EOF at the end; the byte stays in the stream.
+int peek(fz_context* ctx, fz_stream* stm)
+{
+    if (stm->rp == stm->wp && fz_available(ctx, stm, 4096) == 0)
+        return EOF;
+    return *stm->rp;
+}
+
+// Passes over white space and numbers, most of a content stream: a number
+// is an operand whatever its value, so it is not converted as the lexer
+// would. The next byte, which starts another token or a comment; whether a
+// number was passed over.
+int passPlain(fz_context* ctx, fz_stream* stm, bool& number)
+{
+    int c;
+    while ((c = peek(ctx, stm)) != EOF) {
+        if (startsNumber(static_cast<unsigned char>(c))) {
+            number = true;
+            do
+                ++stm->rp;
+            while ((c = peek(ctx, stm)) != EOF && kClasses[static_cast<unsigned char>(c)] == regular);
+        } else if (kClasses[static_cast<unsigned char>(c)] == white) {
+            ++stm->rp;
+        } else {
+            return c;
+        }
+    }
+    return EOF;
+}
+
+constexpr std::size_t kLongestOperator = 3;
 
 // The kind of resource an operator names, or false for any other operator.
 bool kindOf(const char* op, resourceKind& kind)
@@ -81,202 +104,256 @@ bool showsString(const char* op)
     return std::strcmp(op, "Tj") == 0 || std::strcmp(op, "'") == 0 || std::strcmp(op, "\"") == 0;
 }
 
+// The lexer gives words as keywords, or as tokens of their own (true, R,
+// obj...). Every operator is at most three letters long: a longer word is
+// an operand. (Words that start as numbers never reach the lexer.)
+bool isOperator(pdf_token token, const pdf_lexbuf& buf)
+{
+    const bool word = token == PDF_TOK_KEYWORD || (token >= PDF_TOK_R && token <= PDF_TOK_NEWOBJ);
+    return word && buf.len <= kLongestOperator;
+}
+
+// A comment's text, up to the end of its line, as a stream of its own that
+// reads from the content.
+struct commentLine {
+    fz_stream* content;
+    unsigned char block[256];
+};
+
+int nextOfLine(fz_context* ctx, fz_stream* line, size_t)
+{
+    auto* state = static_cast<commentLine*>(line->state);
+    fz_stream* content = state->content;
+    const size_t available = fz_available(ctx, content, sizeof state->block);
+    size_t length = 0;
+    while (length < available && length < sizeof state->block && content->rp[length] != '\n'
+           && content->rp[length] != '\r')
+        ++length;
+    if (length == 0)
+        return EOF;
+    std::memcpy(state->block, content->rp, length);
+    content->rp += length;
+    line->rp = state->block;
+    line->wp = state->block + length;
+    line->pos += static_cast<int64_t>(length);
+    return *line->rp++;
+}
+
+void dropNothing(fz_context*, void*)
+{
+}
+
+// After its data, a picture ends at the next "EI" that white space, a
+// delimiter or the end of the content follows. (MuPDF's interpreter looks
+// for it so, and has no call of its own for it.)
+bool findPictureEnd(fz_context* ctx, fz_stream* content)
+{
+    int c = fz_read_byte(ctx, content);
+    while (c != EOF) {
+        if (c != 'E') {
+            c = fz_read_byte(ctx, content);
+            continue;
+        }
+        c = fz_read_byte(ctx, content);
+        if (c != 'I')
+            continue;
+        c = fz_peek_byte(ctx, content);
+        if (c == EOF || kClasses[static_cast<unsigned char>(c)] != regular)
+            return true;
+    }
+    return false;
+}
+
+// Passes over an inline picture whose "BI" was just read, as MuPDF's
+// interpreter does: its dictionary up to "ID", the one white space after
+// it, its data as MuPDF loads the picture, then up to "EI". Where MuPDF
+// cannot load the picture, the content is read on from where it stands,
+// as MuPDF reads it on. Catches MuPDF's errors itself. Whether "EI" ended
+// the picture.
+bool passInlinePicture(fz_context* ctx, pdf_document* pdf, pdf_obj* resources, fz_stream* content,
+                       pdf_lexbuf* buf)
+{
+    pdf_obj* dict = nullptr;
+    fz_image* picture = nullptr;
+    bool ended = false;
+    fz_var(dict);
+    fz_var(picture);
+    fz_var(ended);
+    fz_try(ctx)
+    {
+        dict = pdf_parse_dict(ctx, pdf, content, buf);
+        if (fz_read_byte(ctx, content) == '\r' && fz_peek_byte(ctx, content) == '\n')
+            fz_read_byte(ctx, content);
+        picture = pdf_load_inline_image(ctx, pdf, resources, dict, content);
+        ended = findPictureEnd(ctx, content);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_image(ctx, picture);
+        pdf_drop_obj(ctx, dict);
+    }
+    fz_catch(ctx)
+    {
+        ended = false;
+    }
+    return ended;
+}
+
 } // namespace
 
-// Numbers, operators and white space make up most of a content stream and
-// are read here; names, strings, comments and pictures' data by take().
-void contentUse::feed(const unsigned char* data, std::size_t size)
-{
-    const unsigned char* p = data;
-    const unsigned char* end = data + size;
-    while (p < end) {
-        if (m_state == state::between) {
-            const unsigned char c = *p;
-            if (kClasses[c] == white) {
-                ++p;
-            } else if (startsNumber(c)) {
-                m_state = state::number;
-                m_operandsPending = true;
-            } else if (isRegular(c)) {
-                m_state = state::word;
-                m_wordLength = 0;
-            } else {
-                take(c);
-                ++p;
-            }
-        } else if (m_state == state::number) {
-            while (p < end && isRegular(*p))
-                ++p;
-            if (p < end)
-                m_state = state::between;
-        } else if (m_state == state::word) {
-            for (; p < end && isRegular(*p); ++p) {
-                if (m_wordLength < kLongestOperator)
-                    m_word[m_wordLength] = static_cast<char>(*p);
-                ++m_wordLength;
-            }
-            if (p == end)
+// Reads tokens with MuPDF's lexer. Its calls may jump out of MuPDF's error
+// handling: the frames of this class's reading hold plain data only, and
+// the C++ work on a token is done by calls that end before the next token
+// is read.
+class contentUse::lexer {
+public:
+    lexer(contentUse& use, fz_context* ctx, pdf_document* pdf, fz_stream* content)
+        : m_use(use), m_ctx(ctx), m_pdf(pdf), m_content(content)
+    {
+    }
+
+    void run()
+    {
+        pdf_lexbuf_init(m_ctx, &m_buf, PDF_LEXBUF_SMALL);
+        fz_try(m_ctx)
+        {
+            lex(m_content, m_use.m_content);
+        }
+        fz_always(m_ctx)
+        {
+            pdf_lexbuf_fin(m_ctx, &m_buf);
+        }
+        fz_catch(m_ctx)
+        {
+            fz_rethrow(m_ctx);
+        }
+    }
+
+private:
+    // The content, or the text of a comment in it (level is then
+    // m_use.m_comment): comments in a comment are passed over.
+    void lex(fz_stream* stm, operands& level)
+    {
+        const bool content = &level == &m_use.m_content;
+        for (;;) {
+            bool number = false;
+            const int next = passPlain(m_ctx, stm, number);
+            level.pending = level.pending || number;
+            if (next == EOF)
                 return;
-            endWord();
-            // The single white space after "ID" is the last byte before the
-            // picture's data.
-            if (m_state == state::pictureData)
-                ++p;
-        } else {
-            take(*p);
-            ++p;
-        }
-    }
-}
-
-void contentUse::finish()
-{
-    if (m_state == state::name || m_state == state::nameEscape)
-        endName();
-    else if (m_state == state::word)
-        endWord();
-    else if (m_state == state::comment)
-        endComment();
-    m_state = state::between;
-    m_lastName.clear();
-}
-
-// One byte of a name, string, comment or picture's data, or a delimiter
-// between tokens.
-void contentUse::take(unsigned char c)
-{
-    switch (m_state) {
-    case state::between:
-    case state::number:
-    case state::word:
-        break;
-    case state::comment:
-        if (c == '\n' || c == '\r')
-            endComment();
-        else if (m_comment)
-            m_comment->feed(&c, 1);
-        return;
-    case state::name:
-        if (c == '#') {
-            m_state = state::nameEscape;
-            m_escapeDigits = 0;
-            m_escapeValue = 0;
-            return;
-        }
-        if (isRegular(c)) {
-            m_name += static_cast<char>(c);
-            return;
-        }
-        endName();
-        break;
-    case state::nameEscape:
-        if (hexValue(c) >= 0) {
-            m_escapeValue = m_escapeValue * 16 + static_cast<unsigned>(hexValue(c));
-            if (++m_escapeDigits == 2) {
-                m_name += static_cast<char>(m_escapeValue);
-                m_state = state::name;
+            if (content && next == '%') {
+                ++stm->rp;
+                readComment();
+                continue;
             }
-            return;
+            const pdf_token token = pdf_lex(m_ctx, stm, &m_buf);
+            if (token == PDF_TOK_EOF)
+                return;
+            if (!take(token, level))
+                fz_throw(m_ctx, FZ_ERROR_MEMORY, "out of memory for the names a content stream uses");
+            const bool op = isOperator(token, m_buf);
+            if (op && std::strcmp(m_buf.scratch, "BI") == 0)
+                level.pending = !passPicture(stm);
+            // An operator the data ends with may have been cut off there.
+            if (content)
+                m_use.m_operatorAtEnd = op && peek(m_ctx, stm) == EOF;
         }
-        // Not an escape after all: the "#" stands for itself.
-        m_name += '#';
-        m_state = state::name;
-        take(c);
-        return;
-    case state::string:
-        if (c == '\\')
-            m_state = state::stringEscape;
-        else if (c == '(')
-            ++m_stringDepth;
-        else if (c == ')' && --m_stringDepth == 0)
-            m_state = state::between;
-        m_stringFilled = m_stringFilled || m_state == state::string || m_state == state::stringEscape;
-        return;
-    case state::stringEscape:
-        m_state = state::string;
-        return;
-    case state::hexStart:
-        // "<<" opens a dictionary, not a hexadecimal string.
-        m_state = c == '<' || c == '>' ? state::between : state::hexString;
-        m_stringFilled = hexValue(c) >= 0;
-        return;
-    case state::hexString:
-        if (c == '>')
-            m_state = state::between;
-        m_stringFilled = m_stringFilled || hexValue(c) >= 0;
-        return;
-    case state::pictureData: {
-        const bool ends = kClasses[m_tail[0]] == white && m_tail[1] == 'E' && m_tail[2] == 'I' && !isRegular(c);
-        m_tail[0] = m_tail[1];
-        m_tail[1] = m_tail[2];
-        m_tail[2] = c;
-        if (!ends)
-            return;
-        m_state = state::between;
-        m_operandsPending = false;  // "EI" ended the picture
-        break;
-    }
     }
 
-    // Between tokens: c, white space or a delimiter, may start the next.
-    // Anything but white space or a comment gives an operand.
-    m_operandsPending = m_operandsPending || (kClasses[c] != white && c != '%');
-    if (c == '%') {
-        m_state = state::comment;
-        // A comment's own comments are passed over: a line of "%" is read
-        // one deep.
-        if (!m_insideComment) {
-            m_comment = std::make_unique<contentUse>();
-            m_comment->m_insideComment = true;
+    // The comment's text read as content, to the end of its line: the
+    // drawing operators there are hidden.
+    void readComment()
+    {
+        m_use.m_comment.lastName.clear();
+        m_use.m_comment.pending = false;
+        m_use.m_comment.stringFilled = false;
+        m_use.m_comment.drawings = 0;
+        commentLine state;
+        state.content = m_content;
+        fz_stream* line = nullptr;
+        fz_var(line);
+        fz_try(m_ctx)
+        {
+            line = fz_new_stream(m_ctx, &state, nextOfLine, dropNothing);
+            lex(line, m_use.m_comment);
         }
-    } else if (c == '/') {
-        m_state = state::name;
-        m_name.clear();
-    } else if (c == '(') {
-        m_state = state::string;
-        m_stringDepth = 1;
-        m_stringFilled = false;
-    } else if (c == '<') {
-        m_state = state::hexStart;
+        fz_always(m_ctx)
+        {
+            fz_drop_stream(m_ctx, line);
+        }
+        fz_catch(m_ctx)
+        {
+            fz_rethrow(m_ctx);
+        }
+        m_use.m_hiddenDrawings += m_use.m_comment.drawings;
     }
-}
 
-void contentUse::endComment()
-{
-    m_state = state::between;
-    if (!m_comment)
-        return;
-    m_comment->finish();
-    m_hiddenDrawings += m_comment->drawings();
-    m_comment.reset();
-}
-
-void contentUse::endName()
-{
-    m_lastName = m_name;
-    m_state = state::between;
-}
-
-// Every operator is at most three letters long; a longer word (true, false,
-// null) is an operand.
-void contentUse::endWord()
-{
-    m_state = state::between;
-    m_operandsPending = m_wordLength > kLongestOperator;
-    if (m_operandsPending)
-        return;
-    m_word[m_wordLength] = '\0';
-    resourceKind kind;
-    if (!m_lastName.empty() && kindOf(m_word, kind))
-        m_uses.emplace(kind, m_lastName);
-    if (draws(m_word) && (m_stringFilled || !showsString(m_word)))
-        ++m_drawings;
-    m_stringFilled = false;
-    m_lastName.clear();
-    if (std::strcmp(m_word, "ID") == 0) {
-        m_state = state::pictureData;
-        std::memset(m_tail, 0, sizeof m_tail);
+    // One token; false when there was no memory for it.
+    bool take(pdf_token token, operands& level) noexcept
+    {
+        try {
+            if (token == PDF_TOK_NAME) {
+                level.lastName.assign(m_buf.scratch, m_buf.len);
+                level.pending = true;
+            } else if (token == PDF_TOK_STRING) {
+                level.stringFilled = m_buf.len > 0;
+                level.pending = true;
+            } else if (isOperator(token, m_buf)) {
+                takeOperator(level);
+            } else {
+                level.pending = true;
+            }
+        } catch (...) {
+            return false;
+        }
+        return true;
     }
+
+    void takeOperator(operands& level)
+    {
+        const char* op = m_buf.scratch;
+        resourceKind kind;
+        if (&level == &m_use.m_content && !level.lastName.empty() && kindOf(op, kind))
+            m_use.m_uses.emplace(kind, level.lastName);
+        if (draws(op) && (level.stringFilled || !showsString(op)))
+            ++level.drawings;
+        level.stringFilled = false;
+        level.lastName.clear();
+        level.pending = false;
+    }
+
+    // What MuPDF says while it reads the picture's own data is its to tell
+    // as it draws the picture, not the content's: it goes unheard, unless
+    // the content itself came to its end meanwhile.
+    bool passPicture(fz_stream* stm) noexcept
+    {
+        const bool endedBefore = m_content->eof != 0;
+        bool ended = false;
+        std::string said;
+        try {
+            fitzListener picture(m_ctx);
+            ended = passInlinePicture(m_ctx, m_pdf, m_use.m_resources, stm, &m_buf);
+            if (!endedBefore && m_content->eof)
+                said = picture.heard().toStdString();
+        } catch (...) {
+            said.clear();
+        }
+        if (!said.empty())
+            fz_warn(m_ctx, "%s", said.c_str());
+        return ended;
+    }
+
+    contentUse& m_use;
+    fz_context* m_ctx;
+    pdf_document* m_pdf;
+    fz_stream* m_content;
+    pdf_lexbuf m_buf;
+};
+
+void contentUse::read(fz_context* ctx, pdf_document* pdf, fz_stream* content)
+{
+    m_operatorAtEnd = false;
+    lexer(*this, ctx, pdf, content).run();
 }
 
 } // namespace conversion

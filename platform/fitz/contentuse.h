@@ -4,17 +4,22 @@
 // Which resources a PDF content stream names, and for what: the operators
 // that select a font (Tf), draw an XObject (Do) or a shading (sh), set a
 // graphics state (gs), a colour space (cs, CS) or a pattern (scn, SCN),
-// each with the name it was given. The bytes come in pieces, as a stream is
-// decoded; a page's several content streams may be fed one after another.
-// Strings, comments and the data of inline pictures are passed over.
+// each with the name it was given. The content is read with MuPDF's own
+// lexer, straight from the stream that decodes it; a page's several
+// content streams are read one after another. Inline pictures are passed
+// over as MuPDF's interpreter passes over them: their data as far as their
+// filters and size take it, then up to the "EI" that ends them.
 // It also counts the operators that draw (text, XObjects, shadings, inline
 // pictures), and those a comment hides: a comment's text read as content.
 
-#include <cstddef>
-#include <memory>
 #include <set>
 #include <string>
 #include <utility>
+
+struct fz_context;
+struct fz_stream;
+struct pdf_document;
+struct pdf_obj;
 
 namespace conversion {
 
@@ -29,52 +34,45 @@ enum class resourceKind {
 
 class contentUse {
 public:
-    void feed(const unsigned char* data, std::size_t size);
-    // Ends the content, and a word that was still being read with it.
-    void finish();
+    // resources: those the content draws with, where an inline picture's
+    // colour space is looked up; may be null.
+    explicit contentUse(pdf_obj* resources) : m_resources(resources) {}
+
+    // Reads a content stream to its end, after those read before. Data that
+    // cannot be decoded ends the stream there, as it does for MuPDF; MuPDF's
+    // other errors (want of memory) reach the caller as MuPDF's errors, the
+    // names read so far kept. Call inside fz_try.
+    void read(fz_context* ctx, pdf_document* pdf, fz_stream* content);
 
     // Each kind and name once.
     const std::set<std::pair<resourceKind, std::string>>& uses() const { return m_uses; }
-    // Whether the bytes so far end with a whole operation: no operand,
-    // string or picture data waits for more.
-    bool betweenOperations() const
-    {
-        return (m_state == state::between || m_state == state::comment) && !m_operandsPending;
-    }
+    // Whether the last stream read ends with a whole operation: no operand
+    // or picture waits for more, and the last operator was not cut off
+    // where the data ends.
+    bool betweenOperations() const { return !m_content.pending && !m_operatorAtEnd; }
     // Operators that draw, outside comments.
-    int drawings() const { return m_drawings; }
+    int drawings() const { return m_content.drawings; }
     // Operators that draw, inside comments.
     int hiddenDrawings() const { return m_hiddenDrawings; }
 
 private:
-    enum class state {
-        between, comment, name, nameEscape, number, word, string, stringEscape, hexStart, hexString, pictureData
+    class lexer;
+
+    // What the tokens since the last operator gave, in the content or in
+    // the comment being read.
+    struct operands {
+        std::string lastName;  // the last name given
+        bool pending = false;  // whether any operand was given
+        bool stringFilled = false;  // whether the last string given holds a character
+        int drawings = 0;
     };
-    static constexpr int kLongestOperator = 3;
 
-    void take(unsigned char c);
-    void endName();
-    void endWord();
-    void endComment();
-
+    pdf_obj* m_resources;
     std::set<std::pair<resourceKind, std::string>> m_uses;
-    state m_state = state::between;
-    std::string m_name;
-    std::string m_lastName;  // the last name given since the last operator
-    char m_word[kLongestOperator + 1] = {};
-    int m_wordLength = 0;
-    int m_stringDepth = 0;
-    bool m_operandsPending = false;  // operands given since the last operator
-    bool m_stringFilled = false;  // the last string given since the last operator holds a character
-    int m_escapeDigits = 0;
-    unsigned m_escapeValue = 0;
-    // The last bytes of a picture's data: it ends at "EI" between white space.
-    unsigned char m_tail[3] = {};
-    int m_drawings = 0;
+    operands m_content;
+    operands m_comment;
+    bool m_operatorAtEnd = false;
     int m_hiddenDrawings = 0;
-    // The comment being read, read as content.
-    std::unique_ptr<contentUse> m_comment;
-    bool m_insideComment = false;
 };
 
 } // namespace conversion

@@ -5,9 +5,7 @@
 #include "drawnoperators.h"
 #include "fitzlistener.h"
 
-#include <algorithm>
 #include <cstring>
-#include <new>
 #include <set>
 
 extern "C" {
@@ -139,49 +137,41 @@ fz_buffer* loadData(fz_context* ctx, pdf_document* pdf, pdf_obj* ref, streamRead
     return raw;
 }
 
-// Decodes the data to its end, giving the decoded bytes to names when there
-// are any; pictures in their own coding are left as they are. Decoding ends
-// at the bound of decodebound.h: what lies beyond is of no use to a page.
+// Decodes the data to its end, reading the decoded content into names when
+// there are any; pictures in their own coding are left as they are.
+// Decoding ends at the bound of decodebound.h: what lies beyond is of no use
+// to a page.
 void decodeData(fz_context* ctx, pdf_document* pdf, pdf_obj* ref, fz_buffer* raw, contentUse* names,
                 streamReading& out)
 {
     fz_stream* chain = nullptr;
     fz_stream* filtered = nullptr;
     fz_stream* decoded = nullptr;
+    fz_stream* bounded = nullptr;
     fz_var(chain);
     fz_var(filtered);
     fz_var(decoded);
+    fz_var(bounded);
     fz_try(ctx)
     {
         fz_compression_params params;
         std::memset(&params, 0, sizeof params);
         params.type = FZ_IMAGE_RAW;
+        const size_t stored = fz_buffer_storage(ctx, raw, nullptr);
         chain = fz_open_buffer(ctx, raw);
-        filtered = pdf_open_inline_stream(ctx, pdf, ref, static_cast<int>(fz_buffer_storage(ctx, raw, nullptr)),
-                                          chain, &params);
+        filtered = pdf_open_inline_stream(ctx, pdf, ref, static_cast<int>(stored), chain, &params);
         if (!isPictureCoding(params.type)) {
             decoded = fz_open_image_decomp_stream(ctx, filtered, &params, nullptr);
-            unsigned char block[16384];
-            size_t got;
-            size_t left = decodeBound(fz_buffer_storage(ctx, raw, nullptr));
-            while (left > 0 && (got = fz_read(ctx, decoded, block, std::min(left, sizeof block))) > 0) {
-                left -= got;
-                // No C++ exception may cross MuPDF's error handling: want of
-                // memory for the names is MuPDF's own error here.
-                bool fed = true;
-                try {
-                    if (names)
-                        names->feed(block, got);
-                } catch (const std::bad_alloc&) {
-                    fed = false;
-                }
-                if (!fed)
-                    fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory for the names a content stream uses");
-            }
+            bounded = fz_open_null_filter(ctx, decoded, decodeBound(stored), fz_tell(ctx, decoded));
+            if (names)
+                names->read(ctx, pdf, bounded);
+            while (fz_available(ctx, bounded, decodeBound(stored)) > 0)
+                bounded->rp = bounded->wp;
         }
     }
     fz_always(ctx)
     {
+        fz_drop_stream(ctx, bounded);
         fz_drop_stream(ctx, decoded);
         fz_drop_stream(ctx, filtered);
         fz_drop_stream(ctx, chain);
@@ -322,11 +312,10 @@ QString lostContent::checkPage(pdf_obj* contents, pdf_obj* resources, bool quiet
     const bool listedWhole = listedLost(resources, 0).isEmpty();
     if (quiet && listedWhole)
         return QString();
-    contentUse names;
+    contentUse names(resources);
     lost = readContents(contents, names, true);
     if (!lost.isEmpty())
         return lost;
-    names.finish();
     for (const auto& use : names.uses()) {
         lost = judgeUse(use.first, use.second, resources, true);
         if (!lost.isEmpty())
@@ -375,10 +364,9 @@ QString lostContent::garbledForm(pdf_obj* form, pdf_obj* resources, int depth)
         return known->second;
     if (depth > kDeepestForm || !m_formsEntered.insert(number).second)
         return QString();
-    contentUse names;
-    readContents(form, names, false);
-    names.finish();
     pdf_obj* own = pdf_dict_get(m_ctx, form, PDF_NAME(Resources));
+    contentUse names(own ? own : resources);
+    readContents(form, names, false);
     const QString lost = garbled(form, own ? own : resources, names, depth);
     m_formsEntered.erase(number);
     m_garbledForms.emplace(number, lost);
@@ -401,9 +389,8 @@ QString lostContent::drawnWithPage(const contentUse& names, pdf_obj* resources)
         if (!holdsContent(m_ctx, value) || pdf_dict_get(m_ctx, value, PDF_NAME(Resources))
             || !read.insert(pdf_to_num(m_ctx, value)).second)
             continue;
-        contentUse drawn;
+        contentUse drawn(resources);
         readContents(value, drawn, false);
-        drawn.finish();
         for (const auto& more : drawn.uses()) {
             if (!judged.insert(more).second)
                 continue;
@@ -503,7 +490,6 @@ QString lostContent::readContents(pdf_obj* contents, contentUse& names, bool com
             return QString::fromUtf8(reading.message);
         if (complaints && !m_listener->heard().isEmpty() && !endsWhole(m_listener->heard(), names))
             return m_listener->heard();
-        names.feed(reinterpret_cast<const unsigned char*>("\n"), 1);
     }
     return QString();
 }
@@ -598,20 +584,21 @@ QString lostContent::checkGlyphFonts(pdf_obj* font, pdf_obj* resources)
     if (!isGlyphFont(m_ctx, font))
         return QString();
     pdf_obj* own = pdf_dict_get(m_ctx, font, PDF_NAME(Resources));
-    pdf_obj* listed = pdf_dict_get(m_ctx, own ? own : resources, PDF_NAME(Font));
+    pdf_obj* drawnWith = own ? own : resources;
+    pdf_obj* listed = pdf_dict_get(m_ctx, drawnWith, PDF_NAME(Font));
     bool listsGlyphFont = false;
     for (int i = 0; !listsGlyphFont && i < pdf_dict_len(m_ctx, listed); ++i)
         listsGlyphFont = isGlyphFont(m_ctx, pdf_dict_get_val(m_ctx, listed, i));
     if (!listsGlyphFont)
         return QString();
-    for (const std::string& name : glyphFontNames(font))
+    for (const std::string& name : glyphFontNames(font, drawnWith))
         if (isGlyphFont(m_ctx, pdf_dict_gets(m_ctx, listed, name.c_str())))
             return QStringLiteral("recursive type3 font");
     return QString();
 }
 
 // The names of the fonts a Type 3 font's glyphs select, read once.
-const std::vector<std::string>& lostContent::glyphFontNames(pdf_obj* font)
+const std::vector<std::string>& lostContent::glyphFontNames(pdf_obj* font, pdf_obj* resources)
 {
     const int number = pdf_is_indirect(m_ctx, font) ? pdf_to_num(m_ctx, font) : 0;
     auto known = m_glyphFontNames.find(number);
@@ -621,10 +608,9 @@ const std::vector<std::string>& lostContent::glyphFontNames(pdf_obj* font)
     names.clear();
     pdf_obj* glyphs = pdf_dict_get(m_ctx, font, PDF_NAME(CharProcs));
     for (int i = 0; i < pdf_dict_len(m_ctx, glyphs); ++i) {
-        contentUse uses;
+        contentUse uses(resources);
         streamReading reading;
         readStream(m_ctx, m_pdf, pdf_dict_get_val(m_ctx, glyphs, i), &uses, true, *m_listener, reading);
-        uses.finish();
         for (const auto& use : uses.uses())
             if (use.first == resourceKind::font)
                 names.push_back(use.second);

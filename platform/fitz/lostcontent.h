@@ -112,7 +112,7 @@ private:
     QString checkStream(pdf_obj* ref);
     QString checkFontProgram(pdf_obj* font);
     QString checkGlyphFonts(pdf_obj* font, pdf_obj* resources);
-    const std::vector<std::string>& glyphFontNames(pdf_obj* font);
+    const std::vector<std::string>& glyphFontNames(pdf_obj* font, pdf_obj* resources);
     QString missing(pdf_obj* ref);
 
     fz_context* m_ctx = nullptr;

@@ -728,6 +728,22 @@ TEST_F(WorkerTask, BothModesReportWhatGarbledContentLosesButNotHarmlessFaults)
     }
 }
 
+// An inline picture's data may hold any bytes, "EI" and a drawing among
+// them: it ends where its size says, as MuPDF reads it, so a page that MuPDF
+// draws whole (a stray ")" aside) is not reported.
+TEST_F(WorkerTask, BothModesPassOverAnInlinePictureWhoseDataHoldsEI)
+{
+    testpdf::DocSpec doc = numberedDoc(1);
+    doc.pages[0].rawContent = "q 16 0 0 1 10 10 cm BI /W 16 /H 1 /BPC 8 /CS /G ID\n\nEI /Im9 Do (x)\nEI Q )\n";
+    const QString pdf = makePdf(QStringLiteral("inline.pdf"), doc);
+    for (const int zoom : {0, kPictureZoom100}) {
+        SCOPED_TRACE(zoom == 0 ? "Text mode" : "Picture mode");
+        const Damage found = runDamaged(taskFor(pdf, 1, zoom));
+        EXPECT_TRUE(found.succeeded);
+        EXPECT_TRUE(found.logged.empty()) << log().toStdString();
+    }
+}
+
 TEST_F(WorkerTask, StopAndQuitEndsTheTaskAfterThePageAtHandWithoutABook)
 {
     const QString pdf = makePdf(QStringLiteral("Report.pdf"), numberedDoc(5));
