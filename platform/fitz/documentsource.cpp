@@ -13,22 +13,6 @@ extern "C" {
 namespace conversion {
 namespace {
 
-// A document whose lock cannot be looked at counts as locked.
-bool needsPassword(fz_context* ctx, fz_document* doc)
-{
-    int needs = 1;
-    fz_var(needs);
-    fz_try(ctx)
-    {
-        needs = fz_needs_password(ctx, doc);
-    }
-    fz_catch(ctx)
-    {
-        needs = 1;
-    }
-    return needs != 0;
-}
-
 bool authenticate(fz_context* ctx, fz_document* doc, const QByteArray& password)
 {
     int accepted = 0;
@@ -74,6 +58,23 @@ fz_document* documentSource::open(fz_context* ctx, const readingStop* stop) cons
         fz_rethrow(ctx);
     }
     return doc;
+}
+
+// A document whose lock cannot be looked at counts as locked: opening it
+// without a password then fails, rather than reading a locked document.
+bool needsPassword(fz_context* ctx, fz_document* doc)
+{
+    int needs = 1;
+    fz_var(needs);
+    fz_try(ctx)
+    {
+        needs = fz_needs_password(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        needs = 1;
+    }
+    return needs != 0;
 }
 
 documentOpening unlockDocument(fz_context* ctx, fz_document* doc, const std::vector<QByteArray>& passwords)
