@@ -188,6 +188,8 @@ bool PDFGraber::renderState::openDocument(const conversion::documentSource& sour
     {
         doc = nullptr;
     }
+    // Owned before anything below can run out of memory.
+    document.reset(doc);
     // The password is read in place, so that wiping it leaves no copy.
     const bool ok = doc
         && conversion::unlockDocument(ctx(), doc, {QByteArray::fromRawData(password, qstrlen(password))}).state
@@ -195,10 +197,9 @@ bool PDFGraber::renderState::openDocument(const conversion::documentSource& sour
     const conversion::pageTreeCount count =
         ok ? conversion::countPageTree(ctx(), doc) : conversion::pageTreeCount();
     if (!ok || count.pages < 0) {
-        fz_drop_document(ctx(), doc);
+        document.reset();
         return false;
     }
-    document.reset(doc);
     pageCount = count.pages;
     claimedPages = count.claimed;
     return true;
