@@ -52,6 +52,14 @@ public:
     T* get() const { return m_ptr; }
     explicit operator bool() const { return m_ptr != nullptr; }
 
+    // Gives the object up without dropping it.
+    T* release()
+    {
+        T* ptr = m_ptr;
+        m_ptr = nullptr;
+        return ptr;
+    }
+
     void reset(T* ptr = nullptr)
     {
         T* old = m_ptr;
@@ -178,27 +186,26 @@ struct PDFGraber::renderState {
 // with its page count read, so that a damaged page tree fails here.
 bool PDFGraber::renderState::openDocument(const conversion::documentSource& source, const char* password)
 {
-    fz_document* doc = nullptr;
-    fz_var(doc);
+    // Owned from the start, so that want of memory below drops it; the
+    // grabber holds it only once it is known to open.
+    documentOwner opened(ctx());
     fz_try(ctx())
     {
-        doc = source.open(ctx(), stop);
+        opened.reset(source.open(ctx(), stop));
     }
     fz_catch(ctx())
     {
-        doc = nullptr;
     }
+    fz_document* doc = opened.get();
     // The password is read in place, so that wiping it leaves no copy.
     const bool ok = doc
         && conversion::unlockDocument(ctx(), doc, {QByteArray::fromRawData(password, qstrlen(password))}).state
             == conversion::openState::open;
     const conversion::pageTreeCount count =
         ok ? conversion::countPageTree(ctx(), doc) : conversion::pageTreeCount();
-    if (!ok || count.pages < 0) {
-        fz_drop_document(ctx(), doc);
+    if (!ok || count.pages < 0)
         return false;
-    }
-    document.reset(doc);
+    document.reset(opened.release());
     pageCount = count.pages;
     claimedPages = count.claimed;
     return true;

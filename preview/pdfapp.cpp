@@ -520,19 +520,9 @@ bool pdfapp_open(pdfapp_t* app, const char* filename, const char* password,
 
 bool pdfapp_needspassword(pdfapp_t* app)
 {
-    if (!app->ctx || !app->doc)
-        return false;
-    int needs = 0;
-    fz_var(needs);
-    fz_try(app->ctx)
-    {
-        needs = fz_needs_password(app->ctx, app->doc);
-    }
-    fz_catch(app->ctx)
-    {
-        needs = 0;
-    }
-    return needs != 0;
+    // The same rule as the opening's, so a document the preview calls open
+    // is one it can open.
+    return app->ctx && app->doc && conversion::needsPassword(app->ctx, app->doc);
 }
 
 bool pdfapp_checkpassword(pdfapp_t* app, const char* password)

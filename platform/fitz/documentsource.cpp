@@ -4,6 +4,8 @@
 
 #include "platform/os/regularfile.h"
 
+#include <QStringEncoder>
+
 #include <algorithm>
 
 extern "C" {
@@ -12,22 +14,6 @@ extern "C" {
 
 namespace conversion {
 namespace {
-
-// A document whose lock cannot be looked at counts as locked.
-bool needsPassword(fz_context* ctx, fz_document* doc)
-{
-    int needs = 1;
-    fz_var(needs);
-    fz_try(ctx)
-    {
-        needs = fz_needs_password(ctx, doc);
-    }
-    fz_catch(ctx)
-    {
-        needs = 1;
-    }
-    return needs != 0;
-}
 
 bool authenticate(fz_context* ctx, fz_document* doc, const QByteArray& password)
 {
@@ -44,6 +30,18 @@ bool authenticate(fz_context* ctx, fz_document* doc, const QByteArray& password)
     return accepted != 0;
 }
 
+// The text as UTF-8 in buffer, cut to fit, without allocating: it is
+// thrown as MuPDF's error, which jumps past every destructor and must not
+// meet a C++ exception in its error handling.
+void copyUtf8(const QString& text, char* buffer, qsizetype size)
+{
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QStringView view(text);
+    while (utf8.requiredSpace(view.size()) > size - 1)
+        view.chop(1);
+    *utf8.appendToBuffer(buffer, view) = '\0';
+}
+
 } // namespace
 
 documentSource::documentSource(const QString& path) : m_file(RegularFile::open(path, &m_refusal))
@@ -56,8 +54,11 @@ documentSource::documentSource(std::shared_ptr<const RegularFile> file) : m_file
 
 fz_document* documentSource::open(fz_context* ctx, const readingStop* stop) const
 {
-    if (!m_file)
-        fz_throw(ctx, FZ_ERROR_GENERIC, "%s", m_refusal.toUtf8().constData());
+    if (!m_file) {
+        char reason[256];
+        copyUtf8(m_refusal, reason, sizeof reason);
+        fz_throw(ctx, FZ_ERROR_GENERIC, "%s", reason);
+    }
     fz_stream* stream = openRegularFileStream(ctx, m_file, stop);
     fz_document* doc = nullptr;
     fz_try(ctx)
@@ -74,6 +75,23 @@ fz_document* documentSource::open(fz_context* ctx, const readingStop* stop) cons
         fz_rethrow(ctx);
     }
     return doc;
+}
+
+// A document whose lock cannot be looked at counts as locked: opening it
+// without a password then fails, rather than reading a locked document.
+bool needsPassword(fz_context* ctx, fz_document* doc)
+{
+    int needs = 1;
+    fz_var(needs);
+    fz_try(ctx)
+    {
+        needs = fz_needs_password(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        needs = 1;
+    }
+    return needs != 0;
 }
 
 documentOpening unlockDocument(fz_context* ctx, fz_document* doc, const std::vector<QByteArray>& passwords)

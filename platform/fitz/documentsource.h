@@ -57,6 +57,11 @@ private:
     std::shared_ptr<const RegularFile> m_file;
 };
 
+// Whether an open document needs a password before it can be read; one
+// whose lock cannot be looked at does. Every check of a lock asks this, so
+// no two of them disagree. Call it outside fz_try.
+bool needsPassword(fz_context* ctx, fz_document* doc);
+
 // Unlocks an open document that needs a password with the first of the
 // passwords that opens it, empty ones skipped. The state is open (with the
 // password that did it, if one was needed), needsPassword when none was

@@ -103,17 +103,33 @@ bool readingWorker::waitUnlessStopped(std::unique_lock<std::mutex>& lock, const 
     return !m_stop;
 }
 
-// Want of memory ends the reading with what the step has done so far.
+// Want of memory ends the reading with what the step has done so far; when
+// it comes before the opening was told, the opening fails for that reason,
+// so the conversion can say why.
 void readingWorker::run()
 {
     try {
         readPages();
     } catch (const std::bad_alloc&) {
+        documentOpening failed;
+        failed.error = QStringLiteral("out of memory");
+        publishOpening(failed);
     }
     if (m_idle)
         m_idle();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ended = true;
+    m_changed.notify_all();
+}
+
+// The first opening told is the one the conversion waits for.
+void readingWorker::publishOpening(const documentOpening& opening)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_opened)
+        return;
+    m_opening = opening;
+    m_opened = true;
     m_changed.notify_all();
 }
 
@@ -126,12 +142,7 @@ void readingWorker::readPages()
     const bool open = opening.state == openState::open;
     if (open && m_range == pageRange::counted)
         opening.pageCount = document.pageCount(&opening.claimedPages);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_opening = opening;
-        m_opened = true;
-        m_changed.notify_all();
-    }
+    publishOpening(opening);
     if (!open)
         return;
     for (const int number : m_pages) {

@@ -88,6 +88,7 @@ public:
 private:
     void run();
     void readPages();
+    void publishOpening(const documentOpening& opening);
     void stopLocked();
 
     documentSource m_source;

@@ -81,7 +81,8 @@ TEST_F(ParserTest, CancelBetweenPagesStopsTheParse)
 
 // A page with a word broken at a line end waits for the document's
 // hyphenated words, read alongside the conversion; a cancel meanwhile ends
-// that reading in the middle of the page it reads.
+// that reading in the middle of the page it reads, at the drawing after the
+// one held: only MuPDF's own look at the stop ends it that soon.
 TEST_F(ParserTest, ACancelWhileAPageWaitsForTheHyphenatedWordsEndsTheirReading)
 {
     constexpr int kLines = 100;
@@ -102,12 +103,13 @@ TEST_F(ParserTest, ACancelWhileAPageWaitsForTheHyphenatedWordsEndsTheirReading)
     };
     parsed::parse(what, out);
     EXPECT_TRUE(stopped);
-    EXPECT_LT(drawings, kLines / 2) << "the reading went on after the stop";
+    EXPECT_LE(drawings, 2) << "the reading went on after the stop";
     EXPECT_TRUE(out.pages.empty());
     EXPECT_TRUE(out.progress.progress.isEmpty());
 }
 
-// The pages read ahead: a cancel while a page is being read ends it there.
+// The pages read ahead: a cancel while a page is being read ends it at the
+// next drawing, not when the file is next read.
 TEST_F(ParserTest, ACancelEndsThePageBeingReadAheadInTheMiddle)
 {
     constexpr int kShapes = 20000;
@@ -127,7 +129,7 @@ TEST_F(ParserTest, ACancelEndsThePageBeingReadAheadInTheMiddle)
         EXPECT_FALSE(reader.next(page, [&drawings] { return drawings > 0; }));
     }
     EXPECT_TRUE(stopped);
-    EXPECT_LT(drawings, kShapes / 2) << "MuPDF went on after the stop";
+    EXPECT_LE(drawings, 2) << "MuPDF went on after the stop";
 }
 
 TEST_F(ParserTest, APasswordOpensTheDocumentAndAWrongOrMissingOneFails)
