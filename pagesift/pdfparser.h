@@ -1,6 +1,13 @@
 #ifndef PDFPARSER_H
 #define PDFPARSER_H
 
+// pagesift/ is Text mode's layout engine: from the plain page content that
+// platform/fitz/ reads, it builds lines, blocks, paragraphs, right-to-left
+// order, hyphenated words and the book's page records. It may include Qt
+// Core, ICU, leafbinder's page records, platform/os/ and the headers of
+// platform/fitz/, never MuPDF's own headers. Callers include this header,
+// pdfparseconf.h and pdfparseprogress.h only.
+
 #include <QString>
 
 #include <functional>

@@ -1,6 +1,13 @@
 #ifndef DOCUMENTSOURCE_H
 #define DOCUMENTSOURCE_H
 
+// platform/fitz/ is the one door to MuPDF. Text mode's engine (pagesift/),
+// page capture (convert/) and the preview open a PDF here, read it on a
+// context made here, and learn here what of a page was lost. Its files may
+// include MuPDF, Qt Core and platform/os/, never pagesift/. The headers the
+// engine includes name MuPDF's types by declaration only, so MuPDF's own
+// headers stay behind this folder.
+
 #include <QByteArray>
 #include <QString>
 
