@@ -744,6 +744,25 @@ TEST_F(WorkerTask, BothModesPassOverAnInlinePictureWhoseDataHoldsEI)
     }
 }
 
+// A content stream whose outer coding breaks is reported, also where the
+// break is met while an inline picture's data is read.
+TEST_F(WorkerTask, BothModesReportAContentWhoseOuterCodingBreaksInAPicture)
+{
+    testpdf::DocSpec doc = numberedDoc(1);
+    doc.forDownload = true;
+    doc.hexCoded = true;
+    doc.pages[0].rawContent = "q 16 0 0 1 10 10 cm BI /W 8192 /H 1 /BPC 8 /CS /G ID\n" + QByteArray(8192, '\0') + "\nEI Q\n";
+    const QByteArray sound = testfiles::readAll(makePdf(QStringLiteral("sound.pdf"), doc));
+    const QString broken = folder() + QStringLiteral("broken.pdf");
+    ASSERT_TRUE(testfiles::writeAll(broken, testpdf::withLastHexDigitBroken(sound, "/Contents")));
+    for (const int zoom : {0, kPictureZoom100}) {
+        SCOPED_TRACE(zoom == 0 ? "Text mode" : "Picture mode");
+        const Damage found = runDamaged(taskFor(broken, 1, zoom));
+        EXPECT_EQ(found.unread, std::vector<int>({1}));
+        EXPECT_EQ(found.loggedPages(), std::vector<int>({1})) << log().toStdString();
+    }
+}
+
 TEST_F(WorkerTask, StopAndQuitEndsTheTaskAfterThePageAtHandWithoutABook)
 {
     const QString pdf = makePdf(QStringLiteral("Report.pdf"), numberedDoc(5));
