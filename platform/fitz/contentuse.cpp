@@ -199,6 +199,12 @@ bool passInlinePicture(fz_context* ctx, pdf_document* pdf, pdf_obj* resources, f
     return ended;
 }
 
+// MuPDF's error that ended a reading, FZ_ERROR_NONE when none did.
+struct readFailure {
+    int code = FZ_ERROR_NONE;
+    char message[256] = {};
+};
+
 } // namespace
 
 // Reads tokens with MuPDF's lexer. Its calls may jump out of MuPDF's error
@@ -212,7 +218,8 @@ public:
     {
     }
 
-    void run()
+    // Catches MuPDF's errors: what ended the reading is left in failed.
+    void run(readFailure& failed)
     {
         pdf_lexbuf_init(m_ctx, &m_buf, PDF_LEXBUF_SMALL);
         fz_try(m_ctx)
@@ -225,7 +232,8 @@ public:
         }
         fz_catch(m_ctx)
         {
-            fz_rethrow(m_ctx);
+            failed.code = fz_caught(m_ctx);
+            fz_strlcpy(failed.message, fz_caught_message(m_ctx), sizeof failed.message);
         }
     }
 
@@ -253,7 +261,7 @@ private:
                 fz_throw(m_ctx, FZ_ERROR_MEMORY, "out of memory for the names a content stream uses");
             const bool op = isOperator(token, m_buf);
             if (op && std::strcmp(m_buf.scratch, "BI") == 0)
-                level.pending = !passPicture(stm);
+                level.pending = !passInlinePicture(m_ctx, m_pdf, m_use.m_resources, stm, &m_buf);
             // An operator the data ends with may have been cut off there.
             if (content)
                 m_use.m_operatorAtEnd = op && peek(m_ctx, stm) == EOF;
@@ -322,27 +330,6 @@ private:
         level.pending = false;
     }
 
-    // What MuPDF says while it reads the picture's own data is its to tell
-    // as it draws the picture, not the content's: it goes unheard, unless
-    // the content itself came to its end meanwhile.
-    bool passPicture(fz_stream* stm) noexcept
-    {
-        const bool endedBefore = m_content->eof != 0;
-        bool ended = false;
-        std::string said;
-        try {
-            fitzListener picture(m_ctx);
-            ended = passInlinePicture(m_ctx, m_pdf, m_use.m_resources, stm, &m_buf);
-            if (!endedBefore && m_content->eof)
-                said = picture.heard().toStdString();
-        } catch (...) {
-            said.clear();
-        }
-        if (!said.empty())
-            fz_warn(m_ctx, "%s", said.c_str());
-        return ended;
-    }
-
     contentUse& m_use;
     fz_context* m_ctx;
     pdf_document* m_pdf;
@@ -353,7 +340,16 @@ private:
 void contentUse::read(fz_context* ctx, pdf_document* pdf, fz_stream* content)
 {
     m_operatorAtEnd = false;
-    lexer(*this, ctx, pdf, content).run();
+    readFailure failed;
+    {
+        // A name MuPDF cuts short, a picture it cannot load: what it says of
+        // the tokens it reads is no fault of the data. (The content's own
+        // stream tells what goes wrong as it is decoded.)
+        const fitzListener unheard(ctx);
+        lexer(*this, ctx, pdf, content).run(failed);
+    }
+    if (failed.code != FZ_ERROR_NONE)
+        fz_throw(ctx, failed.code, "%s", failed.message);
 }
 
 } // namespace conversion

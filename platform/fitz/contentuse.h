@@ -41,7 +41,9 @@ public:
     // Reads a content stream to its end, after those read before. Data that
     // cannot be decoded ends the stream there, as it does for MuPDF; MuPDF's
     // other errors (want of memory) reach the caller as MuPDF's errors, the
-    // names read so far kept. Call inside fz_try.
+    // names read so far kept. What MuPDF says of the tokens and pictures it
+    // reads goes unheard: what the content's stream says as it is decoded
+    // is the stream's to tell (heardstream.h). Call inside fz_try.
     void read(fz_context* ctx, pdf_document* pdf, fz_stream* content);
 
     // Each kind and name once.

@@ -9,7 +9,7 @@ extern "C" {
 namespace conversion {
 namespace {
 
-bool endsWith(const char* message, const char* ending)
+bool endsWith(const char* message, const char* ending) noexcept
 {
     const std::size_t length = std::strlen(message);
     return ending && length >= std::strlen(ending) && std::strcmp(message + length - std::strlen(ending), ending) == 0;
@@ -37,45 +37,45 @@ fitzListener::~fitzListener()
 
 QString fitzListener::heard() const
 {
-    return QString::fromStdString(m_firstError.empty() ? m_firstWarning : m_firstError);
+    return QString::fromUtf8(m_firstError[0] ? m_firstError : m_firstWarning);
 }
 
 void fitzListener::clear()
 {
     fz_flush_warnings(m_ctx);
-    m_firstError.clear();
-    m_firstWarning.clear();
-    m_watched.clear();
+    m_firstError[0] = '\0';
+    m_firstWarning[0] = '\0';
+    m_watched[0] = '\0';
 }
 
-void fitzListener::hearError(void* user, const char* message)
+void fitzListener::hearError(void* user, const char* message) noexcept
 {
     auto* listener = static_cast<fitzListener*>(user);
     if (listener->passes(message))
         return;
-    if (listener->m_firstError.empty())
-        listener->m_firstError = message;
+    if (!listener->m_firstError[0])
+        fz_strlcpy(listener->m_firstError, message, kLongest);
     listener->watch(message);
 }
 
 // "... repeated 3 times..." only counts a warning already heard.
-void fitzListener::hearWarning(void* user, const char* message)
+void fitzListener::hearWarning(void* user, const char* message) noexcept
 {
     auto* listener = static_cast<fitzListener*>(user);
     if (std::strncmp(message, "... repeated ", 13) == 0 || listener->passes(message))
         return;
-    if (listener->m_firstWarning.empty())
-        listener->m_firstWarning = message;
+    if (!listener->m_firstWarning[0])
+        fz_strlcpy(listener->m_firstWarning, message, kLongest);
     listener->watch(message);
 }
 
-void fitzListener::watch(const char* message)
+void fitzListener::watch(const char* message) noexcept
 {
-    if (m_watched.empty() && endsWith(message, m_watchedEnding))
-        m_watched = message;
+    if (!m_watched[0] && endsWith(message, m_watchedEnding))
+        fz_strlcpy(m_watched, message, kLongest);
 }
 
-bool fitzListener::passes(const char* message) const
+bool fitzListener::passes(const char* message) const noexcept
 {
     return endsWith(message, m_passedEnding);
 }

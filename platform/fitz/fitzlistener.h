@@ -3,11 +3,12 @@
 
 // Hears what MuPDF says on a context while a listener lives, in place of
 // the context's own error and warning callbacks, which it gives back when
-// it goes. Use on the thread that owns the context.
+// it goes. Use on the thread that owns the context. The callbacks run
+// inside MuPDF's C code, where no C++ exception may pass: they keep what
+// they hear in buffers of their own, as long as MuPDF's own, and never
+// allocate.
 
 #include <QString>
-
-#include <string>
 
 struct fz_context;
 
@@ -26,17 +27,20 @@ public:
     // nothing.
     QString heard() const;
     // The first error or warning that ended as watched; empty when none did.
-    QString watched() const { return QString::fromStdString(m_watched); }
+    QString watched() const { return QString::fromUtf8(m_watched); }
     // Forgets what was heard so far.
     void clear();
     // From now on, errors and warnings that end so go unheard.
     void passOver(const char* ending) { m_passedEnding = ending; }
 
 private:
-    static void hearError(void* user, const char* message);
-    static void hearWarning(void* user, const char* message);
-    void watch(const char* message);
-    bool passes(const char* message) const;
+    // As long as MuPDF's longest error or warning.
+    static constexpr int kLongest = 256;
+
+    static void hearError(void* user, const char* message) noexcept;
+    static void hearWarning(void* user, const char* message) noexcept;
+    void watch(const char* message) noexcept;
+    bool passes(const char* message) const noexcept;
 
     fz_context* m_ctx;
     void* m_errorUser = nullptr;
@@ -45,9 +49,9 @@ private:
     void (*m_warningCallback)(void*, const char*) = nullptr;
     const char* m_watchedEnding;
     const char* m_passedEnding = nullptr;
-    std::string m_firstError;
-    std::string m_firstWarning;
-    std::string m_watched;
+    char m_firstError[kLongest] = {};
+    char m_firstWarning[kLongest] = {};
+    char m_watched[kLongest] = {};
 };
 
 } // namespace conversion

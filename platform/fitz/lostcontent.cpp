@@ -4,6 +4,7 @@
 #include "decodebound.h"
 #include "drawnoperators.h"
 #include "fitzlistener.h"
+#include "heardstream.h"
 
 #include <cstring>
 #include <set>
@@ -140,7 +141,8 @@ fz_buffer* loadData(fz_context* ctx, pdf_document* pdf, pdf_obj* ref, streamRead
 // Decodes the data to its end, reading the decoded content into names when
 // there are any; pictures in their own coding are left as they are.
 // Decoding ends at the bound of decodebound.h: what lies beyond is of no use
-// to a page.
+// to a page. What MuPDF says while it decodes reaches the callbacks set now,
+// whoever reads the decoded bytes.
 void decodeData(fz_context* ctx, pdf_document* pdf, pdf_obj* ref, fz_buffer* raw, contentUse* names,
                 streamReading& out)
 {
@@ -148,10 +150,12 @@ void decodeData(fz_context* ctx, pdf_document* pdf, pdf_obj* ref, fz_buffer* raw
     fz_stream* filtered = nullptr;
     fz_stream* decoded = nullptr;
     fz_stream* bounded = nullptr;
+    fz_stream* heard = nullptr;
     fz_var(chain);
     fz_var(filtered);
     fz_var(decoded);
     fz_var(bounded);
+    fz_var(heard);
     fz_try(ctx)
     {
         fz_compression_params params;
@@ -163,14 +167,16 @@ void decodeData(fz_context* ctx, pdf_document* pdf, pdf_obj* ref, fz_buffer* raw
         if (!isPictureCoding(params.type)) {
             decoded = fz_open_image_decomp_stream(ctx, filtered, &params, nullptr);
             bounded = fz_open_null_filter(ctx, decoded, decodeBound(stored), fz_tell(ctx, decoded));
+            heard = openHeardStream(ctx, bounded);
             if (names)
-                names->read(ctx, pdf, bounded);
-            while (fz_available(ctx, bounded, decodeBound(stored)) > 0)
-                bounded->rp = bounded->wp;
+                names->read(ctx, pdf, heard);
+            while (fz_available(ctx, heard, decodeBound(stored)) > 0)
+                heard->rp = heard->wp;
         }
     }
     fz_always(ctx)
     {
+        fz_drop_stream(ctx, heard);
         fz_drop_stream(ctx, bounded);
         fz_drop_stream(ctx, decoded);
         fz_drop_stream(ctx, filtered);

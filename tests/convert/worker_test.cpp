@@ -729,18 +729,40 @@ TEST_F(WorkerTask, BothModesReportWhatGarbledContentLosesButNotHarmlessFaults)
 }
 
 // An inline picture's data may hold any bytes, "EI" and a drawing among
-// them: it ends where its size says, as MuPDF reads it, so a page that MuPDF
-// draws whole (a stray ")" aside) is not reported.
-TEST_F(WorkerTask, BothModesPassOverAnInlinePictureWhoseDataHoldsEI)
+// them: it ends where its size says, as MuPDF reads it. Of a name longer
+// than 127 bytes MuPDF reads the start, and says so. Pages that MuPDF draws
+// whole (a stray ")" aside) are not reported.
+TEST_F(WorkerTask, BothModesPassOverAnInlinePictureWhoseDataHoldsEIAndOverLongNames)
 {
-    testpdf::DocSpec doc = numberedDoc(1);
+    testpdf::DocSpec doc = numberedDoc(3);
     doc.pages[0].rawContent = "q 16 0 0 1 10 10 cm BI /W 16 /H 1 /BPC 8 /CS /G ID\n\nEI /Im9 Do (x)\nEI Q )\n";
+    doc.pages[1].rawContent = "q /" + QByteArray(200, 'a') + " Q\n";
+    doc.pages[2].rawContent = "/" + QByteArray(200, 'a') + " gs\n";
     const QString pdf = makePdf(QStringLiteral("inline.pdf"), doc);
     for (const int zoom : {0, kPictureZoom100}) {
         SCOPED_TRACE(zoom == 0 ? "Text mode" : "Picture mode");
-        const Damage found = runDamaged(taskFor(pdf, 1, zoom));
+        const Damage found = runDamaged(taskFor(pdf, 3, zoom));
         EXPECT_TRUE(found.succeeded);
         EXPECT_TRUE(found.logged.empty()) << log().toStdString();
+    }
+}
+
+// A content stream whose outer coding breaks is reported, also where the
+// break is met while an inline picture's data is read.
+TEST_F(WorkerTask, BothModesReportAContentWhoseOuterCodingBreaksInAPicture)
+{
+    testpdf::DocSpec doc = numberedDoc(1);
+    doc.forDownload = true;
+    doc.hexCoded = true;
+    doc.pages[0].rawContent = "q 16 0 0 1 10 10 cm BI /W 8192 /H 1 /BPC 8 /CS /G ID\n" + QByteArray(8192, '\0') + "\nEI Q\n";
+    const QByteArray sound = testfiles::readAll(makePdf(QStringLiteral("sound.pdf"), doc));
+    const QString broken = folder() + QStringLiteral("broken.pdf");
+    ASSERT_TRUE(testfiles::writeAll(broken, testpdf::withLastHexDigitBroken(sound, "/Contents")));
+    for (const int zoom : {0, kPictureZoom100}) {
+        SCOPED_TRACE(zoom == 0 ? "Text mode" : "Picture mode");
+        const Damage found = runDamaged(taskFor(broken, 1, zoom));
+        EXPECT_EQ(found.unread, std::vector<int>({1}));
+        EXPECT_EQ(found.loggedPages(), std::vector<int>({1})) << log().toStdString();
     }
 }
 

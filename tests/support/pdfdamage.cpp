@@ -86,6 +86,13 @@ QByteArray withChecksumCut(const QByteArray& pdf, const QByteArray& text)
                            shorter.leftJustified(match.capturedLength(1), ' '));
 }
 
+QByteArray withLastHexDigitBroken(const QByteArray& pdf, const QByteArray& text)
+{
+    QByteArray damaged = pdf;
+    damaged[dataEnd(pdf, text) - 2] = 'x';  // the data ends with ">"
+    return damaged;
+}
+
 QByteArray withShiftedXref(const QByteArray& pdf, int object)
 {
     const qsizetype table = pdf.lastIndexOf("\nxref");

@@ -37,6 +37,12 @@ QByteArray withContentGarbled(const QByteArray& pdf, const QByteArray& text);
 QByteArray withChecksumSpoiled(const QByteArray& pdf, const QByteArray& text);
 QByteArray withChecksumCut(const QByteArray& pdf, const QByteArray& text);
 
+// In the hexadecimal-coded stream after text, the last digit of the data
+// (of the zlib checksum, when it is deflated too) made a byte that is no
+// digit: the data decodes whole, then its hexadecimal coding fails. Every
+// offset is kept.
+QByteArray withLastHexDigitBroken(const QByteArray& pdf, const QByteArray& text);
+
 // The cross-reference table's offset of one object (every object for -1)
 // a few bytes off.
 QByteArray withShiftedXref(const QByteArray& pdf, int object = -1);

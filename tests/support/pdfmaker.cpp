@@ -550,6 +550,7 @@ bool writePdf(const QString& path, const DocSpec& spec, QString* error)
         }
         pdf_write_options options = pdf_default_write_options;
         options.do_compress = spec.forDownload ? 1 : 0;
+        options.do_ascii = spec.forDownload && spec.hexCoded ? 1 : 0;
         if (!userPassword.isEmpty() || !ownerPassword.isEmpty()) {
             options.do_encrypt = PDF_ENCRYPT_AES_256;
             options.permissions = -1;

@@ -73,6 +73,9 @@ struct DocSpec {
     // files made for download: a file broken off part way keeps pages whose
     // content is cut or gone.
     bool forDownload = false;
+    // With forDownload, deflated streams are written as hexadecimal text
+    // too ([/ASCIIHexDecode /FlateDecode]), as writers for 7-bit channels do.
+    bool hexCoded = false;
     // When above 0, the number of pages the page tree claims, whatever it holds.
     qint64 claimedPages = 0;
 };
