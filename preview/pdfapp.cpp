@@ -5,6 +5,7 @@
 #include "platform/fitz/documentsource.h"
 #include "platform/fitz/decodebound.h"
 #include "platform/fitz/pagetree.h"
+#include "platform/fitz/quietcontext.h"
 
 #include <QGuiApplication>
 #include <QString>
@@ -32,33 +33,10 @@ constexpr std::size_t kPasswordSize = 128;
 constexpr int kMinResolution = 1;
 constexpr int kMaxResolution = 100000;
 
-// The viewer reports its failures itself; MuPDF's own printing to the
-// terminal would only repeat them.
-void quiet(void*, const char*)
-{
-}
-
+// The viewer reports its failures itself.
 fz_context* newContext()
 {
-    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    if (!ctx)
-        return nullptr;
-    fz_set_error_callback(ctx, quiet, nullptr);
-    fz_set_warning_callback(ctx, quiet, nullptr);
-    bool ok = true;
-    fz_try(ctx)
-    {
-        fz_register_document_handlers(ctx);
-    }
-    fz_catch(ctx)
-    {
-        ok = false;
-    }
-    if (!ok) {
-        fz_drop_context(ctx);
-        return nullptr;
-    }
-    return ctx;
+    return conversion::newQuietContext(nullptr, FZ_STORE_DEFAULT);
 }
 
 // The wait cursor while a page is loaded or drawn; the arrow comes back

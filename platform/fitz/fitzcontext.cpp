@@ -1,5 +1,7 @@
 #include "fitzcontext.h"
 
+#include "quietcontext.h"
+
 #include <malloc.h>
 
 #include <cstdlib>
@@ -16,36 +18,15 @@ namespace {
 // would pile up beyond this goes, least recently used first.
 constexpr std::size_t kStoreLimit = 24u << 20;
 
-void quiet(void*, const char*)
-{
-}
-
 } // namespace
 
 fitzContext::fitzContext()
 {
-    // The context keeps a copy of the allocator.
-    fz_alloc_context alloc = {this, allocate, reallocate, release};
-    m_ctx = fz_new_context(&alloc, nullptr, kStoreLimit);
-    if (!m_ctx)
-        return;
-    // MuPDF's messages go to whoever listens for them (pagereading.h); its
-    // own printing to the terminal would only repeat what the log says.
-    fz_set_error_callback(m_ctx, quiet, nullptr);
-    fz_set_warning_callback(m_ctx, quiet, nullptr);
-    bool ok = true;
-    fz_try(m_ctx)
-    {
-        fz_register_document_handlers(m_ctx);
-    }
-    fz_catch(m_ctx)
-    {
-        ok = false;
-    }
-    if (!ok) {
-        fz_drop_context(m_ctx);
-        m_ctx = nullptr;
-    }
+    // The context keeps a copy of the allocator. MuPDF's messages go to
+    // whoever listens for them (pagereading.h); its own printing to the
+    // terminal would only repeat what the log says.
+    const fz_alloc_context alloc = {this, allocate, reallocate, release};
+    m_ctx = newQuietContext(&alloc, kStoreLimit);
 }
 
 fitzContext::~fitzContext()
