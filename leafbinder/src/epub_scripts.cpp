@@ -83,6 +83,16 @@ const scriptRange* rangeOf(char32_t c)
     return c <= range->last ? range : nullptr;
 }
 
+bool isArabicForm(char32_t c)
+{
+    return c == 0x0643 || c == 0x064A || c == 0x0629;
+}
+
+bool isPersianForm(char32_t c)
+{
+    return c == 0x067E || c == 0x0686 || c == 0x0698 || c == 0x06AF || c == 0x06A9 || c == 0x06CC;
+}
+
 bool isCountedLetter(char32_t c)
 {
     return c != 0x00D7 && c != 0x00F7;   // the multiplication and division signs among Latin's letters
@@ -102,8 +112,13 @@ void epubScriptCount::add(const QString& text)
             ++i;
         }
         const scriptRange* range = rangeOf(c);
-        if (range && isCountedLetter(c))
-            ++m_letters[range->script];
+        if (!range || !isCountedLetter(c))
+            continue;
+        ++m_letters[range->script];
+        if (range->script == arabic) {
+            m_arabicForms += isArabicForm(c);
+            m_persianForms += isPersianForm(c);
+        }
     }
 }
 
@@ -111,6 +126,8 @@ void epubScriptCount::add(const epubScriptCount& other)
 {
     for (int i = 0; i < scriptCount; ++i)
         m_letters[i] += other.m_letters[i];
+    m_arabicForms += other.m_arabicForms;
+    m_persianForms += other.m_persianForms;
 }
 
 bool epubScriptCount::empty() const
@@ -131,6 +148,8 @@ QString epubScriptCount::language() const
     const auto most = std::max_element(letters.begin(), letters.end());
     if (*most == 0)
         return QString();
+    if (most - letters.begin() == arabic && m_persianForms > m_arabicForms)
+        return QStringLiteral("fa");
     return QString::fromLatin1(kLanguages[most - letters.begin()]);
 }
 

@@ -19,6 +19,9 @@ public:
 
     // The language tag of the script most of the letters are in ("he",
     // "ru", "ja", ...); empty when that is Latin or no letter was counted.
+    // Arabic script is Persian ("fa") when the letters only Persian writes
+    // (pe, che, zhe, gaf, and its own kaf and yeh) outnumber those only
+    // Arabic writes (its kaf, yeh and teh marbuta).
     QString language() const;
 
     // The scripts told apart; the order is that of the table in the source.
@@ -30,6 +33,8 @@ public:
 
 private:
     std::array<long long, scriptCount> m_letters{};
+    long long m_arabicForms = 0;
+    long long m_persianForms = 0;
 };
 
 } // namespace ns_epub
