@@ -17,17 +17,18 @@ QString epubBookLanguage::addPage(const QString& declared, const epubScriptCount
 {
     m_letters.add(letters);
     const QString tag = languageTag(declared);
-    if (!tag.isEmpty()) {
-        if (m_declared.isEmpty())
-            m_declared = tag;
+    if (m_declared.isEmpty())
+        m_declared = tag;
+    if (!tag.isEmpty() && letters.fits(tag))
         return tag;
-    }
-    return letters.empty() ? language() : orEnglish(letters.language());
+    return letters.tells() ? orEnglish(letters.language()) : language();
 }
 
 QString epubBookLanguage::language() const
 {
-    return m_declared.isEmpty() ? orEnglish(m_letters.language()) : m_declared;
+    if (!m_declared.isEmpty() && m_letters.fits(m_declared))
+        return m_declared;
+    return orEnglish(m_letters.language());
 }
 
 } // namespace ns_epub

@@ -8,10 +8,11 @@
 namespace ns_epub {
 
 // The language of one book and of each of its pages, learnt from what the
-// pages bring: the language the document declares, or else the script most
+// pages bring: the language the document declares, unless most of the text
+// is in a script that language is not written in, or else the script most
 // of the text is in; English when neither names one. The pages are written
-// one by one, so a page that declares nothing and has no letters of its own
-// takes the language of the book so far.
+// one by one, so a page with too few letters to tell takes the language of
+// the book so far.
 class epubBookLanguage {
 public:
     // The language of a page that declares `declared` (as the document wrote

@@ -1,5 +1,7 @@
 #include "epub_scripts.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <iterator>
 
@@ -62,12 +64,40 @@ constexpr scriptRange kRanges[] = {
     {0x20000, 0x2FFFF, epubScriptCount::han},
 };
 
-// The language each script names, in the order of epubScriptCount::script.
-constexpr const char* kLanguages[] = {
-    "", "el", "ru", "hy", "he", "ar", "hi", "bn", "pa", "gu", "ta", "te", "kn", "ml", "si",
-    "th", "lo", "bo", "my", "ka", "am", "km", "ko", "ja", "zh",
+// The languages written in each script, in the order of
+// epubScriptCount::script; the first is the one the script names. Latin
+// names none and takes any.
+constexpr const char* kWriters[] = {
+    "",
+    "el grc",
+    "ru uk be bg sr mk kk ky tg mn tt ba cv os ab ce sah cu",
+    "hy",
+    "he iw yi lad",
+    "ar fa ur ps ug ckb ku sd ks prs",
+    "hi mr ne sa kok mai bho new",
+    "bn as",
+    "pa",
+    "gu",
+    "ta",
+    "te",
+    "kn",
+    "ml",
+    "si",
+    "th",
+    "lo",
+    "bo dz",
+    "my",
+    "ka",
+    "am ti",
+    "km",
+    "ko",
+    "ja",
+    "zh ja ko yue cmn lzh wuu",
 };
-static_assert(std::size(kLanguages) == epubScriptCount::scriptCount, "one language per script");
+static_assert(std::size(kWriters) == epubScriptCount::scriptCount, "one entry per script");
+
+// Fewer letters than this name no language.
+constexpr long long kFewest = 8;
 
 // Japanese and Korean text mix Han characters in; as little as one kana or
 // Hangul letter in twenty makes them the text's own.
@@ -91,6 +121,17 @@ bool isArabicForm(char32_t c)
 bool isPersianForm(char32_t c)
 {
     return c == 0x067E || c == 0x0686 || c == 0x0698 || c == 0x06AF || c == 0x06A9 || c == 0x06CC;
+}
+
+// Barree yeh, noon ghunna, heh goal, do-chashmee heh, tteh, ddal, rreh.
+bool isUrduForm(char32_t c)
+{
+    return c == 0x06D2 || c == 0x06BA || c == 0x06C1 || c == 0x06BE || c == 0x0679 || c == 0x0688 || c == 0x0691;
+}
+
+QString firstWord(const char* words)
+{
+    return QString::fromLatin1(words).section(QLatin1Char(' '), 0, 0);
 }
 
 bool isCountedLetter(char32_t c)
@@ -118,6 +159,7 @@ void epubScriptCount::add(const QString& text)
         if (range->script == arabic) {
             m_arabicForms += isArabicForm(c);
             m_persianForms += isPersianForm(c);
+            m_urduForms += isUrduForm(c);
         }
     }
 }
@@ -128,14 +170,16 @@ void epubScriptCount::add(const epubScriptCount& other)
         m_letters[i] += other.m_letters[i];
     m_arabicForms += other.m_arabicForms;
     m_persianForms += other.m_persianForms;
+    m_urduForms += other.m_urduForms;
 }
 
-bool epubScriptCount::empty() const
+bool epubScriptCount::tells() const
 {
-    return std::all_of(m_letters.begin(), m_letters.end(), [](long long n) { return n == 0; });
+    return dominant() != scriptCount;
 }
 
-QString epubScriptCount::language() const
+// The script most letters are in; scriptCount when they are too few.
+epubScriptCount::script epubScriptCount::dominant() const
 {
     std::array<long long, scriptCount> letters = m_letters;
     // Han characters count for the script they are mixed with.
@@ -146,11 +190,32 @@ QString epubScriptCount::language() const
         }
     }
     const auto most = std::max_element(letters.begin(), letters.end());
-    if (*most == 0)
+    return *most < kFewest ? scriptCount : static_cast<script>(most - letters.begin());
+}
+
+// Urdu text writes Persian's letters too, but Persian hardly any of Urdu's own.
+QString epubScriptCount::arabicLanguage() const
+{
+    if (m_urduForms > m_arabicForms && m_urduForms * 2 > m_persianForms)
+        return QStringLiteral("ur");
+    return m_persianForms > m_arabicForms ? QStringLiteral("fa") : QStringLiteral("ar");
+}
+
+QString epubScriptCount::language() const
+{
+    const script most = dominant();
+    if (most == scriptCount)
         return QString();
-    if (most - letters.begin() == arabic && m_persianForms > m_arabicForms)
-        return QStringLiteral("fa");
-    return QString::fromLatin1(kLanguages[most - letters.begin()]);
+    return most == arabic ? arabicLanguage() : firstWord(kWriters[most]);
+}
+
+bool epubScriptCount::fits(const QString& tag) const
+{
+    const script most = dominant();
+    if (most == scriptCount || most == latin)
+        return true;
+    const QString language = tag.section(QLatin1Char('-'), 0, 0).toLower();
+    return QString::fromLatin1(kWriters[most]).split(QLatin1Char(' ')).contains(language);
 }
 
 } // namespace ns_epub

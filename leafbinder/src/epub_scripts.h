@@ -15,14 +15,21 @@ class epubScriptCount {
 public:
     void add(const QString& text);
     void add(const epubScriptCount& other);
-    bool empty() const;
+    // Whether there are letters enough to tell a script by.
+    bool tells() const;
 
     // The language tag of the script most of the letters are in ("he",
-    // "ru", "ja", ...); empty when that is Latin or no letter was counted.
-    // Arabic script is Persian ("fa") when the letters only Persian writes
-    // (pe, che, zhe, gaf, and its own kaf and yeh) outnumber those only
-    // Arabic writes (its kaf, yeh and teh marbuta).
+    // "ru", "ja", ...); empty when that is Latin, or when the letters are
+    // too few to tell (a figure's lone Greek symbol names no language).
+    // Arabic script is Urdu ("ur") when the letters only Urdu writes are
+    // many, else Persian ("fa") when the letters only Persian writes
+    // outnumber those only Arabic writes.
     QString language() const;
+    // Whether the text may be in the language the tag names: true unless
+    // most of its letters are in a script other than Latin that the
+    // language is not written in. PDF writers declare their own locale's
+    // language ("en-US") on text of any script.
+    bool fits(const QString& tag) const;
 
     // The scripts told apart; the order is that of the table in the source.
     enum script {
@@ -32,9 +39,13 @@ public:
     };
 
 private:
+    script dominant() const;
+    QString arabicLanguage() const;
+
     std::array<long long, scriptCount> m_letters{};
     long long m_arabicForms = 0;
     long long m_persianForms = 0;
+    long long m_urduForms = 0;
 };
 
 } // namespace ns_epub

@@ -300,8 +300,9 @@ TEST_F(BookTest, EveryBookHasAFreshIdentifierSharedByPackageAndNavigation)
     EXPECT_NE(first, second);
 }
 
-// Without a language the document declares, or with one that is no
-// language tag, the script of most of the letters names the book.
+// Without a language the document declares, with one that is no language
+// tag, or with one not written in the script of most of the letters, that
+// script names the book.
 TEST_F(BookTest, TheScriptOfMostOfTheTextNamesTheBook)
 {
     const auto languageOf = [&](const std::u16string& text, const std::string& declared = {}) {
@@ -315,9 +316,9 @@ TEST_F(BookTest, TheScriptOfMostOfTheTextNamesTheBook)
         return children(Package(xml(QStringLiteral("content.opf"))).metadata, QStringLiteral("language"))[0].text();
     };
     EXPECT_EQ(languageOf(u"これは日本語の文章です"), QStringLiteral("ja"));
-    EXPECT_EQ(languageOf(u"这是中文的文章"), QStringLiteral("zh"));
+    EXPECT_EQ(languageOf(u"这是一篇用中文写的文章"), QStringLiteral("zh"));
     EXPECT_EQ(languageOf(u"این یک متن فارسی است"), QStringLiteral("fa"));
-    EXPECT_EQ(languageOf(u"هذا نص عربي قصير"), QStringLiteral("ar"));
+    EXPECT_EQ(languageOf(u"هذا نص عربي قصير", "en-US"), QStringLiteral("ar"));
     EXPECT_EQ(languageOf(u"Короткий текст на русском языке, some English", "English"), QStringLiteral("ru"));
     EXPECT_EQ(languageOf(u"Ein kurzer Text"), QStringLiteral("en"));
 }
