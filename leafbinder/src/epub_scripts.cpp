@@ -113,22 +113,6 @@ const scriptRange* rangeOf(char32_t c)
     return c <= range->last ? range : nullptr;
 }
 
-bool isArabicForm(char32_t c)
-{
-    return c == 0x0643 || c == 0x064A || c == 0x0629;
-}
-
-bool isPersianForm(char32_t c)
-{
-    return c == 0x067E || c == 0x0686 || c == 0x0698 || c == 0x06AF || c == 0x06A9 || c == 0x06CC;
-}
-
-// Barree yeh, noon ghunna, heh goal, do-chashmee heh, tteh, ddal, rreh.
-bool isUrduForm(char32_t c)
-{
-    return c == 0x06D2 || c == 0x06BA || c == 0x06C1 || c == 0x06BE || c == 0x0679 || c == 0x0688 || c == 0x0691;
-}
-
 QString firstWord(const char* words)
 {
     return QString::fromLatin1(words).section(QLatin1Char(' '), 0, 0);
@@ -156,11 +140,10 @@ void epubScriptCount::add(const QString& text)
         if (!range || !isCountedLetter(c))
             continue;
         ++m_letters[range->script];
-        if (range->script == arabic) {
-            m_arabicForms += isArabicForm(c);
-            m_persianForms += isPersianForm(c);
-            m_urduForms += isUrduForm(c);
-        }
+        if (range->script == cyrillic && c <= 0x04FF)
+            m_cyrillicLetters.add(c);
+        else if (range->script == arabic && c <= 0x06FF)
+            m_arabicLetters.add(c);
     }
 }
 
@@ -168,9 +151,8 @@ void epubScriptCount::add(const epubScriptCount& other)
 {
     for (int i = 0; i < scriptCount; ++i)
         m_letters[i] += other.m_letters[i];
-    m_arabicForms += other.m_arabicForms;
-    m_persianForms += other.m_persianForms;
-    m_urduForms += other.m_urduForms;
+    m_cyrillicLetters.add(other.m_cyrillicLetters);
+    m_arabicLetters.add(other.m_arabicLetters);
 }
 
 bool epubScriptCount::tells() const
@@ -193,20 +175,16 @@ epubScriptCount::script epubScriptCount::dominant() const
     return *most < kFewest ? scriptCount : static_cast<script>(most - letters.begin());
 }
 
-// Urdu text writes Persian's letters too, but Persian hardly any of Urdu's own.
-QString epubScriptCount::arabicLanguage() const
-{
-    if (m_urduForms > m_arabicForms && m_urduForms * 2 > m_persianForms)
-        return QStringLiteral("ur");
-    return m_persianForms > m_arabicForms ? QStringLiteral("fa") : QStringLiteral("ar");
-}
-
 QString epubScriptCount::language() const
 {
     const script most = dominant();
     if (most == scriptCount)
         return QString();
-    return most == arabic ? arabicLanguage() : firstWord(kWriters[most]);
+    if (most == cyrillic)
+        return cyrillicLanguage(m_cyrillicLetters);
+    if (most == arabic)
+        return arabicLanguage(m_arabicLetters);
+    return firstWord(kWriters[most]);
 }
 
 bool epubScriptCount::fits(const QString& tag) const

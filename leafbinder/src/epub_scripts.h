@@ -1,6 +1,8 @@
 #ifndef EPUB_SCRIPTS_H
 #define EPUB_SCRIPTS_H
 
+#include "epub_blockletters.h"
+
 #include <QString>
 
 #include <array>
@@ -21,9 +23,8 @@ public:
     // The language tag of the script most of the letters are in ("he",
     // "ru", "ja", ...); empty when that is Latin, or when the letters are
     // too few to tell (a figure's lone Greek symbol names no language).
-    // Arabic script is Urdu ("ur") when the letters only Urdu writes are
-    // many, else Persian ("fa") when the letters only Persian writes
-    // outnumber those only Arabic writes.
+    // Cyrillic and Arabic letters name the language the letters they use
+    // tell (epub_blockletters.h).
     QString language() const;
     // Whether the text may be in the language the tag names: true unless
     // most of its letters are in a script other than Latin that the
@@ -40,12 +41,10 @@ public:
 
 private:
     script dominant() const;
-    QString arabicLanguage() const;
 
     std::array<long long, scriptCount> m_letters{};
-    long long m_arabicForms = 0;
-    long long m_persianForms = 0;
-    long long m_urduForms = 0;
+    epubBlockLetters m_cyrillicLetters{0x0400};
+    epubBlockLetters m_arabicLetters{0x0600};
 };
 
 } // namespace ns_epub
