@@ -65,7 +65,7 @@ QString cyrillicLanguage(const epubBlockLetters& letters)
     if (letters.count({0x04E9, 0x04AF}) >= many)                    // barred o, straight u
         return QStringLiteral("mn");
     const long long hardSigns = letters.count({0x044A});
-    if (hardSigns >= 4 * many && letters.count({0x044B}) * 10 < hardSigns)
+    if (hardSigns >= 2 * many && letters.count({0x044B}) * 10 < hardSigns)
         return QStringLiteral("bg");
     return QStringLiteral("ru");
 }

@@ -15,8 +15,7 @@ struct scriptRange {
     epubScriptCount::script script;
 };
 
-// Sorted by first code point. Digits, signs and punctuation of a block are
-// counted with its letters: too few to sway a page.
+// Sorted by first code point.
 constexpr scriptRange kRanges[] = {
     {U'A', U'Z', epubScriptCount::latin},
     {U'a', U'z', epubScriptCount::latin},
@@ -118,11 +117,6 @@ QString firstWord(const char* words)
     return QString::fromLatin1(words).section(QLatin1Char(' '), 0, 0);
 }
 
-bool isCountedLetter(char32_t c)
-{
-    return c != 0x00D7 && c != 0x00F7;   // the multiplication and division signs among Latin's letters
-}
-
 } // namespace
 
 void epubScriptCount::add(const QString& text)
@@ -137,7 +131,9 @@ void epubScriptCount::add(const QString& text)
             ++i;
         }
         const scriptRange* range = rangeOf(c);
-        if (!range || !isCountedLetter(c))
+        // Only letters: digits, signs and marks, and the stray symbols a
+        // font's glyphs are sometimes read as, say nothing of a language.
+        if (!range || !QChar::isLetter(c))
             continue;
         ++m_letters[range->script];
         if (range->script == cyrillic && c <= 0x04FF)

@@ -61,13 +61,7 @@ bool epubXhtmlWriter::writePage(epubPage* page, convertStat& stat)
 {
     if (m_body.isNull() || !page)
         return false;
-    std::vector<epubSection*> sections;
-    page->getSections(sections);
-    // A page without text may still declare its language.
-    for (const epubSection* section : sections) {
-        if (m_declaredLanguage.isEmpty())
-            m_declaredLanguage = QString::fromStdString(section->language);
-    }
+    noteDeclaredLanguage(page);
     if (page->empty()) {
         // A page without text still needs a paragraph, and its pictures follow.
         epubWord space;
@@ -77,6 +71,8 @@ bool epubXhtmlWriter::writePage(epubPage* page, convertStat& stat)
         line.words.push_back(&space);
         writeLine(m_body, &line, stat);
     } else {
+        std::vector<epubSection*> sections;
+        page->getSections(sections);
         for (const epubSection* section : sections) {
             if (writeSection(m_body, section, stat))
                 qCDebug(lcPages) << "Page";
@@ -87,6 +83,18 @@ bool epubXhtmlWriter::writePage(epubPage* page, convertStat& stat)
     for (const epubPicture* picture : pictures)
         writePicture(m_body, picture, stat);
     return true;
+}
+
+// The first language a section declares; a page without text may declare
+// one too.
+void epubXhtmlWriter::noteDeclaredLanguage(epubPage* page)
+{
+    std::vector<epubSection*> sections;
+    page->getSections(sections);
+    for (const epubSection* section : sections) {
+        if (m_declaredLanguage.isEmpty())
+            m_declaredLanguage = QString::fromStdString(section->language);
+    }
 }
 
 bool epubXhtmlWriter::writeSection(QDomElement& parent, const epubSection* section, convertStat& stat)

@@ -42,6 +42,8 @@ public:
     const epubScriptCount& letters() const { return m_letters; }
 
 private:
+    void noteDeclaredLanguage(epubPage* page);
+
     QDomElement m_body;
     QString m_declaredLanguage;
     epubScriptCount m_letters;
