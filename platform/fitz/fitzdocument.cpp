@@ -228,9 +228,9 @@ documentOpening fitzDocument::open(const documentSource& source, const std::vect
     if (opening.state == openState::open) {
         m_doc = doc;
         opening.language = documentLanguage(m_ctx, doc);
-    }
-    else
+    } else {
         fz_drop_document(m_ctx, doc);
+    }
     return opening;
 }
 
