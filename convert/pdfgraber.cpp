@@ -4,6 +4,7 @@
 #include "convert/pathtext.h"
 #include "convert/rendercap.h"
 #include "fixed_field.h"
+#include "platform/fitz/documentlanguage.h"
 #include "platform/fitz/documentsource.h"
 #include "platform/fitz/finishedpages.h"
 #include "platform/fitz/fitzcontext.h"
@@ -168,6 +169,7 @@ struct PDFGraber::renderState {
     // The PDF's file name, without its folder: the log names the document by
     // it, as Text mode's log does, whatever title the document gives itself.
     QString fileName;
+    QString language;
     int pageCount = 0;
     // The number the page tree names, which may be more than it holds.
     long long claimedPages = 0;
@@ -208,6 +210,7 @@ bool PDFGraber::renderState::openDocument(const conversion::documentSource& sour
     document.reset(opened.release());
     pageCount = count.pages;
     claimedPages = count.claimed;
+    language = conversion::documentLanguage(ctx(), document.get());
     return true;
 }
 
@@ -428,6 +431,7 @@ void PDFGraber::close()
     s.document.reset();
     s.lostContent.forget();
     s.fileName.clear();
+    s.language.clear();
     s.pageCount = 0;
     s.claimedPages = 0;
     s.requestedSize = QSize();
@@ -441,6 +445,11 @@ void PDFGraber::setStop(conversion::readingStop* stop)
 bool PDFGraber::isOpen() const
 {
     return static_cast<bool>(m_state->document);
+}
+
+QString PDFGraber::language() const
+{
+    return m_state->language;
 }
 
 int PDFGraber::pageCount() const

@@ -70,6 +70,9 @@ public:
     void setStop(conversion::readingStop* stop);
 
     bool isOpen() const;
+    // The language the open document declares for its text, as it is
+    // written (documentlanguage.h); empty when it declares none.
+    QString language() const;
     // The open document's page count; 0 when nothing is open.
     int pageCount() const;
     // The whole last grabbed page's size in pixels at the zoom asked for:

@@ -56,7 +56,7 @@ bool VuConsoleThread::convertPicturePages(const QString& pdfPath, const QString&
         if (picturePath.isEmpty()) {
             writeLogSite(kSource, __LINE__, kFunction);
             writeLogLine("page %d gave no picture and is left out", pages[i]);
-        } else if (addPicturePage(picturePath)) {
+        } else if (addPicturePage(picturePath, graber.language())) {
             ++added;
         } else {
             m_unreadPages.insert(pages[i]);
@@ -78,13 +78,19 @@ bool VuConsoleThread::convertPicturePages(const QString& pdfPath, const QString&
 // The builder copies the picture into the book before addEpubData returns,
 // so page and picture go at once. Want of memory ends only this page: false
 // (logged).
-bool VuConsoleThread::addPicturePage(const QString& picturePath)
+bool VuConsoleThread::addPicturePage(const QString& picturePath, const QString& language)
 {
     try {
         auto picture = std::make_unique<ns_epub::epubPicture>();
         picture->path = picturePath.toStdString();
         picture->extra = 0;
         auto page = std::make_unique<ns_epub::epubPage>();
+        // A section without text carries the language the document declares;
+        // the page stays one of pictures only.
+        ns_epub::epubSection declared;
+        declared.language = language.toStdString();
+        if (!declared.language.empty())
+            page->addSection(&declared);
         page->addPicture(picture.get());
         g_leafbinder.addEpubData(page.get());
         return true;

@@ -107,7 +107,7 @@ private:
     bool makePageVector(std::vector<int>& pages) const;
     void convertTask(const std::vector<int>& pages);
     bool parsePages(conversion::pdfParseConf& request);
-    bool addPicturePage(const QString& picturePath);
+    bool addPicturePage(const QString& picturePath, const QString& language);
 
 protected:
     QTreeWidgetItem* m_row = nullptr;          // the task row, passed back in every signal; not owned

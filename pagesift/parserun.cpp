@@ -34,6 +34,15 @@ QByteArray fieldBytes(const char (&field)[N])
     return QByteArray(field, static_cast<qsizetype>(strnlen(field, N - 1)));
 }
 
+// Every section of the page carries the language the document declares.
+void declareLanguage(ns_epub::epubPage& record, const std::string& language)
+{
+    std::vector<ns_epub::epubSection*> sections;
+    record.getSections(sections);
+    for (ns_epub::epubSection* section : sections)
+        section->language = language;
+}
+
 } // namespace
 
 parseRun::parseRun(pdfParseProgress* progress, pdfParser::pageParseFunc pageFunc, const QString& pictureFolder,
@@ -109,6 +118,7 @@ bool parseRun::openDocument(pageReader& reader, int& count)
     switch (opening.state) {
     case openState::open:
         m_openingPassword = opening.password;
+        m_language = opening.language.toStdString();
         count = opening.pageCount;
         noticeMissing(count, opening.claimedPages);
         return true;
@@ -229,6 +239,7 @@ bool parseRun::handOver(pageRead& page)
     if (!page.record)
         return true;
     ns_epub::epubPage* record = page.record.get();
+    declareLanguage(*record, m_language);
     return m_pageFunc ? m_pageFunc(record) : true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace conversion {
@@ -66,6 +67,7 @@ private:
     QString m_path;
     QByteArray m_passwords[2];
     QByteArray m_openingPassword;
+    std::string m_language;     // as the document declares it; empty when it does not
     // Encodes the pictures of the pages being handed over, made on first use.
     std::unique_ptr<fitzContext> m_pictureContext;
     QStringList m_problems;

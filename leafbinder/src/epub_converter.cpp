@@ -45,6 +45,7 @@ bool epubConverter::convertPage(epubPage* page)
         return false;
     }
     writer->writePage(page, *m_stat);
+    writer->setPageLanguage(m_language.addPage(writer->declaredLanguage(), writer->letters()));
     const QString name = m_stat->nextPageFile();
     // The save returns the writer to its template, whatever happened.
     if (!writer->save(epubStdMgr::contentFile(name))) {
@@ -71,6 +72,7 @@ bool epubConverter::finishBook(const epubPubInfo* pubInfo)
     cover.setPubinfo(pubInfo);
     if (!cover.imageFile().isEmpty()) {
         epubCoverWriter writer;
+        writer.setPageLanguage(m_language.language());
         ok = writer.addCoverImage(cover.imageFile()) && writer.save(epubStdMgr::contentFile(cover.pageFile()));
         m_coverPage = ok;
     }
@@ -79,6 +81,7 @@ bool epubConverter::finishBook(const epubPubInfo* pubInfo)
     ok = opf->isReady() && ok;
     opf->setPubinfo(pubInfo, cover, m_bookName);
     opf->setBookIdentifier(m_bookIdentifier);
+    opf->setLanguage(m_language.language());
 
     epubNcxWriter* ncx = epubStdMgr::instance()->ncxWriter();
     ok = ncx->isReady() && ok;

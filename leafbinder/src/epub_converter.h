@@ -1,6 +1,8 @@
 #ifndef EPUB_CONVERTER_H
 #define EPUB_CONVERTER_H
 
+#include "epub_language.h"
+
 #include <QString>
 
 #include <memory>
@@ -53,6 +55,7 @@ private:
     QString m_bookName;
     QString m_bookIdentifier;
     std::unique_ptr<convertStat> m_stat;
+    epubBookLanguage m_language;
     bool m_coverPage = false;
 };
 

@@ -188,6 +188,21 @@ bool epubOpfWriter::setBookIdentifier(const QString& identifier)
     return true;
 }
 
+bool epubOpfWriter::setLanguage(const QString& tag)
+{
+    if (m_metadata.isNull())
+        return false;
+    QDomElement element = m_metadata.firstChildElement(QStringLiteral("dc:language"));
+    if (element.isNull()) {
+        element = m_document.createElement(QStringLiteral("dc:language"));
+        m_metadata.insertBefore(element, QDomNode());
+    }
+    while (element.hasChildNodes())
+        element.removeChild(element.firstChild());
+    element.appendChild(m_document.createTextNode(tag));
+    return true;
+}
+
 QString epubOpfWriter::guideType(int code)
 {
     static const char* const types[] = {

@@ -50,6 +50,9 @@ public:
     // Puts the book's own identifier into the element the package names as
     // its unique identifier ("BookId" in the template).
     bool setBookIdentifier(const QString& identifier);
+    // Makes the book's language, a language tag, the text of the package's
+    // first "dc:language" (the template's), adding one when there is none.
+    bool setLanguage(const QString& tag);
 
     // The guide reference type of a code: 0 = "cover" ... 16 = "text".
     static QString guideType(int code);

@@ -39,8 +39,12 @@ struct epubColumn {
 };
 
 // One block of text laid out in columns; key order is left-to-right order.
+// language, added last so the field before it keeps its place, is the
+// language its text is in as the document declares it (a language tag such
+// as "de" or "en-US"); empty when the document says none.
 struct epubSection {
     std::map<int, epubColumn*> columns;
+    std::string language;
 };
 
 // One picture of a page: a full path (UTF-8) to the picture file.

@@ -40,6 +40,8 @@ bool epubXhtmlWriter::init()
 {
     m_body = QDomElement();
     m_paragraphEnded = false;
+    m_declaredLanguage.clear();
+    m_letters = epubScriptCount();
     if (!load(QStringLiteral("/epubTemplate/OEBPS/template.html")))
         writeLogEntry(kSource, 40, "ns_epub::epubXhtmlWriter::init");
     const QDomElement html = m_document.firstChildElement(QStringLiteral("html"));
@@ -59,6 +61,7 @@ bool epubXhtmlWriter::writePage(epubPage* page, convertStat& stat)
 {
     if (m_body.isNull() || !page)
         return false;
+    noteDeclaredLanguage(page);
     if (page->empty()) {
         // A page without text still needs a paragraph, and its pictures follow.
         epubWord space;
@@ -80,6 +83,18 @@ bool epubXhtmlWriter::writePage(epubPage* page, convertStat& stat)
     for (const epubPicture* picture : pictures)
         writePicture(m_body, picture, stat);
     return true;
+}
+
+// The first language a section declares; a page without text may declare
+// one too.
+void epubXhtmlWriter::noteDeclaredLanguage(epubPage* page)
+{
+    std::vector<epubSection*> sections;
+    page->getSections(sections);
+    for (const epubSection* section : sections) {
+        if (m_declaredLanguage.isEmpty())
+            m_declaredLanguage = QString::fromStdString(section->language);
+    }
 }
 
 bool epubXhtmlWriter::writeSection(QDomElement& parent, const epubSection* section, convertStat& stat)
@@ -151,9 +166,11 @@ bool epubXhtmlWriter::addWords(QDomElement& p, const epubLine* line, convertStat
         if (word->kind == 0) {
             const QString name = epubCssGenerator::instance()->wordStyleClass(word);
             stat.useStyleClass(name);
+            const QString text = QString::fromStdU16String(word->text);
+            m_letters.add(text);
             QDomElement span = m_document.createElement(QStringLiteral("span"));
             span.setAttribute(QStringLiteral("class"), name);
-            span.appendChild(m_document.createTextNode(xmlSafeText(QString::fromStdU16String(word->text))));
+            span.appendChild(m_document.createTextNode(xmlSafeText(text)));
             p.appendChild(span);
         } else if (word->kind == 1) {
             // An inline picture is stored like any other, so the page never

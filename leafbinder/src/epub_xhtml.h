@@ -1,6 +1,7 @@
 #ifndef EPUB_XHTML_H
 #define EPUB_XHTML_H
 
+#include "epub_scripts.h"
 #include "epub_xml.h"
 
 #include <QDomElement>
@@ -35,8 +36,17 @@ public:
     bool addWords(QDomElement& p, const epubLine* line, convertStat& stat);
     bool writePicture(QDomElement& parent, const epubPicture* picture, convertStat& stat);
 
+    // What the page written since the last save says of its language: the
+    // first language a section declares, and the letters of its text.
+    const QString& declaredLanguage() const { return m_declaredLanguage; }
+    const epubScriptCount& letters() const { return m_letters; }
+
 private:
+    void noteDeclaredLanguage(epubPage* page);
+
     QDomElement m_body;
+    QString m_declaredLanguage;
+    epubScriptCount m_letters;
     // endsParagraph of the last line written: the next line in the same
     // cell opens a new paragraph when it is set.
     bool m_paragraphEnded = false;

@@ -73,6 +73,16 @@ qsizetype markerLineStart(const QString& text, qsizetype at, qsizetype done)
 
 } // namespace
 
+bool epubXmlWriter::setPageLanguage(const QString& tag)
+{
+    QDomElement html = m_document.documentElement();
+    if (html.tagName() != QLatin1String("html"))
+        return false;
+    html.setAttribute(QStringLiteral("xml:lang"), tag);
+    html.setAttribute(QStringLiteral("lang"), tag);
+    return true;
+}
+
 QString xmlSafeText(const QString& text)
 {
     QString safe;

@@ -43,6 +43,10 @@ public:
     // without a template writes nothing.
     virtual bool save(const QString& path);
 
+    // Names the language of an XHTML document: xml:lang and lang on its root
+    // element "html". False, changing nothing, for any other document.
+    bool setPageLanguage(const QString& tag);
+
     // True when the last init() found the template and its nodes.
     bool isReady() const { return m_ready; }
     const QDomDocument& document() const { return m_document; }

@@ -32,6 +32,7 @@ struct documentOpening {
     QByteArray password;        // the one that opened it, if it needed one
     int pageCount = -1;         // pages that exist, when the reading counted them; -1 when the tree cannot be read
     long long claimedPages = -1;  // the number the page tree names, which may be more
+    QString language;           // the language the open document declares, as written; empty when none
 };
 
 // The PDF a parse reads, opened once as a RegularFile, and the one place

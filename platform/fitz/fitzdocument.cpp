@@ -1,5 +1,6 @@
 #include "fitzdocument.h"
 
+#include "documentlanguage.h"
 #include "documentsource.h"
 #include "fitzpicture.h"
 #include "fitztextlines.h"
@@ -224,10 +225,12 @@ documentOpening fitzDocument::open(const documentSource& source, const std::vect
         return opening;
     }
     opening = unlockDocument(m_ctx, doc, passwords);
-    if (opening.state == openState::open)
+    if (opening.state == openState::open) {
         m_doc = doc;
-    else
+        opening.language = documentLanguage(m_ctx, doc);
+    } else {
         fz_drop_document(m_ctx, doc);
+    }
     return opening;
 }
 

@@ -189,6 +189,22 @@ QList<QSize> pictureSizes(const QString& unpacked)
     return sizes;
 }
 
+// The language of the book's package, then xml:lang and lang of each page's
+// "html", which must agree.
+QStringList languages(const QString& unpacked)
+{
+    const QString opf = QString::fromUtf8(testfiles::readAll(unpacked + QStringLiteral("/OEBPS/content.opf")));
+    QStringList found{QRegularExpression(QStringLiteral("<dc:language>([^<]*)<")).match(opf).captured(1)};
+    const QRegularExpression xmlLang(QStringLiteral("<html[^>]* xml:lang=\"([^\"]*)\""));
+    const QRegularExpression lang(QStringLiteral("<html[^>]* lang=\"([^\"]*)\""));
+    for (const QString& page : pageFiles(unpacked)) {
+        const QString text = QString::fromUtf8(testfiles::readAll(page));
+        const QString language = xmlLang.match(text).captured(1);
+        found << (lang.match(text).captured(1) == language ? language : QStringLiteral("lang differs"));
+    }
+    return found;
+}
+
 QStringList epubcheckProblems(const QString& book)
 {
     const QString checker = QStringLiteral("/usr/share/java/epubcheck.jar");
@@ -403,6 +419,34 @@ TEST_F(WorkerTask, PagesGoInListOrderWithRepeatsInBothModes)
     EXPECT_EQ(pictureOutcome.progress, std::vector<double>({0, 33, 66}));
     EXPECT_EQ(pictureSizes(unpacked(picture)), QList<QSize>({pointSizeOf(3), pointSizeOf(1), pointSizeOf(3)}));
     EXPECT_EQ(leftovers({text.outputName, picture.outputName}), QStringList());
+}
+
+TEST_F(WorkerTask, AHebrewDocumentMakesAHebrewBookWhateverLatinItHolds)
+{
+    testpdf::DocSpec doc = numberedDoc(2);
+    testpdf::TextRun hebrew = doc.pages[0].runs[0];
+    hebrew.text = QStringLiteral("שלום עולם ומלואו");
+    hebrew.font = testpdf::unicodeFontPath();
+    hebrew.y = 80;
+    for (testpdf::PageSpec& page : doc.pages)
+        page.runs << hebrew;
+    const Task task = taskFor(makePdf(QStringLiteral("hebrew.pdf"), doc), 2);
+    ASSERT_TRUE(runTask(&m_row, task).succeeded);
+    EXPECT_EQ(languages(unpacked(task)), QStringList({QStringLiteral("he"), QStringLiteral("he"), QStringLiteral("he")}));
+}
+
+TEST_F(WorkerTask, TheLanguageADocumentDeclaresNamesItsBookInBothModes)
+{
+    testpdf::DocSpec doc = numberedDoc(2);
+    doc.language = QStringLiteral(" de_de ");
+    const QString pdf = makePdf(QStringLiteral("german.pdf"), doc);
+    for (const int zoom : {0, kPictureZoom100}) {
+        const Task task = taskFor(pdf, 2, zoom);
+        ASSERT_TRUE(runTask(&m_row, task).succeeded);
+        EXPECT_EQ(languages(unpacked(task)),
+                  QStringList({QStringLiteral("de-DE"), QStringLiteral("de-DE"), QStringLiteral("de-DE")}))
+            << "zoom " << zoom;
+    }
 }
 
 // Below 100 % the area still shrinks with the page: at 50 % (36 dpi) the

@@ -300,4 +300,29 @@ TEST_F(BookTest, EveryBookHasAFreshIdentifierSharedByPackageAndNavigation)
     EXPECT_NE(first, second);
 }
 
+// Without a language the document declares, with one that is no language
+// tag, or with one not written in the script of most of the letters, that
+// script names the book.
+TEST_F(BookTest, TheScriptOfMostOfTheTextNamesTheBook)
+{
+    const auto languageOf = [&](const std::u16string& text, const std::string& declared = {}) {
+        startBook(QStringLiteral("Script"));
+        ns_epub::epubPage* page = maker.textPage(text);
+        std::vector<ns_epub::epubSection*> sections;
+        page->getSections(sections);
+        sections[0]->language = declared;
+        add(page);
+        finishBook();
+        return children(Package(xml(QStringLiteral("content.opf"))).metadata, QStringLiteral("language"))[0].text();
+    };
+    EXPECT_EQ(languageOf(u"これは日本語の文章です"), QStringLiteral("ja"));
+    EXPECT_EQ(languageOf(u"这是一篇用中文写的文章"), QStringLiteral("zh"));
+    EXPECT_EQ(languageOf(u"این یک متن فارسی است"), QStringLiteral("fa"));
+    EXPECT_EQ(languageOf(u"هذا نص عربي قصير", "en-US"), QStringLiteral("ar"));
+    EXPECT_EQ(languageOf(u"یہ اردو میں ایک مختصر جملہ ہے"), QStringLiteral("ur"));
+    EXPECT_EQ(languageOf(u"Це короткий текст українською мовою"), QStringLiteral("uk"));
+    EXPECT_EQ(languageOf(u"Короткий текст на русском языке, some English", "English"), QStringLiteral("ru"));
+    EXPECT_EQ(languageOf(u"Ein kurzer Text"), QStringLiteral("en"));
+}
+
 } // namespace

@@ -157,6 +157,36 @@ TEST_F(BookTest, AnEmptyPageGetsOneSpaceAndAPicturePageShowsItsPictureInABlock)
     EXPECT_TRUE(children(picturePage, QStringLiteral("img")).isEmpty()) << "no bare img in the body";
 }
 
+// A reader pages through a picture page one screen at a time: the sheet
+// hides the empty paragraph of a body of that paragraph and one block, and
+// fits the block's lone picture into the screen.
+TEST_F(BookTest, APicturePageTakesOneScreenWithItsWholePicture)
+{
+    const QString source = makePicture(QStringLiteral("p1.jpg"), "JPG");
+    startBook(QStringLiteral("Screens"));
+    add(maker.page({}, {maker.picture(source)}));
+    finishBook();
+
+    const QDomDocument page = xml(QStringLiteral("page-1.html"));
+    const QDomElement paragraph = bodyOf(page).firstChildElement();
+    const QDomElement block = paragraph.nextSiblingElement();
+    EXPECT_EQ(paragraph.tagName() + block.tagName(), QStringLiteral("pdiv"));
+    EXPECT_TRUE(block.nextSiblingElement().isNull());
+    EXPECT_EQ(block.firstChildElement().tagName(), QStringLiteral("img"));
+    EXPECT_TRUE(block.firstChildElement().nextSiblingElement().isNull());
+
+    const QString sheet = QString::fromUtf8(testfiles::readAll(content(QStringLiteral("sheetstyle.css"))));
+    auto rule = [&](const QString& selector) {
+        const qsizetype start = sheet.indexOf(selector + QStringLiteral(" {"));
+        return start < 0 ? QString() : sheet.mid(start, sheet.indexOf(QLatin1Char('}'), start) - start);
+    };
+    const QString empty = QStringLiteral("body > p:first-child:nth-last-child(2)");
+    EXPECT_TRUE(rule(empty).contains(QLatin1String("display: none")));
+    const QString picture = rule(empty + QStringLiteral(" + div > img:only-child"));
+    EXPECT_TRUE(picture.contains(QLatin1String("height: calc(100vh - 1em)"))) << picture.toStdString();
+    EXPECT_TRUE(picture.contains(QLatin1String("object-fit: contain")));
+}
+
 TEST_F(BookTest, EachPictureIsStoredOnceUnderANameOfItsOwn)
 {
     const QString red = makePicture(QStringLiteral("a/pic.png"), "PNG", 0xffff0000);

@@ -453,6 +453,7 @@ bool writePdf(const QString& path, const DocSpec& spec, QString* error)
     }
     const QByteArray nativePath = QFile::encodeName(path);
     const QByteArray title = spec.title.toUtf8();
+    const QByteArray language = spec.language.toUtf8();
     const QByteArray userPassword = spec.userPassword.toUtf8();
     const QByteArray ownerPassword = spec.ownerPassword.isEmpty() ? userPassword : spec.ownerPassword.toUtf8();
 
@@ -544,6 +545,9 @@ bool writePdf(const QString& path, const DocSpec& spec, QString* error)
                              spec.claimedPages);
         if (spec.outlineDepth > 0)
             addNestedOutline(ctx, doc, spec.outlineDepth);
+        if (!language.isEmpty())
+            pdf_dict_put_text_string(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Lang),
+                                     language.constData());
         if (!title.isEmpty()) {
             pdf_obj* info = pdf_dict_put_dict(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info), 1);
             pdf_dict_put_text_string(ctx, info, PDF_NAME(Title), title.constData());

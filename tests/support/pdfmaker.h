@@ -66,6 +66,7 @@ struct PageSpec {
 struct DocSpec {
     QList<PageSpec> pages;
     QString title;            // the Info dictionary's Title, when not empty
+    QString language;         // the catalog's /Lang, when not empty
     QString userPassword;     // encrypts with AES-256 when not empty
     QString ownerPassword;
     int outlineDepth = 0;     // outline items, each the only child of the one before
