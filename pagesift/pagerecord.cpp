@@ -1,6 +1,7 @@
 #include "pagerecord.h"
 
 #include "fontstyle.h"
+#include "genericfamily.h"
 #include "hyphenatedwords.h"
 #include "platform/fitz/pagecontent.h"
 #include "pagelayout.h"
@@ -113,6 +114,7 @@ public:
             fontStyle style = styleFromFontName(face.name);
             style.bold = style.bold || face.bold;
             style.italic = style.italic || face.italic;
+            style.family = familyWithFallback(style.family, face);
             m_styles.push_back(std::move(style));
         }
     }

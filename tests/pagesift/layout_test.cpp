@@ -205,12 +205,12 @@ TEST_F(LayoutTest, RunsSplitWhereFontSizeWeightSlantOrColourChange)
             .arg(run.family, QString::number(run.size), run.color, run.bold ? QStringLiteral("b") : QStringLiteral("-"),
                  run.italic ? QStringLiteral("i") : QStringLiteral("-"));
     };
-    EXPECT_EQ(look(runs[0]), QStringLiteral("Helvetica 12 #000000 --"));
-    EXPECT_EQ(look(runs[1]), QStringLiteral("Helvetica 12 #000000 b-"));
-    EXPECT_EQ(look(runs[2]), QStringLiteral("Helvetica 12 #000000 -i"));
-    EXPECT_EQ(look(runs[3]), QStringLiteral("Helvetica 16 #000000 --"));
-    EXPECT_EQ(look(runs[4]), QStringLiteral("Helvetica 12 #cc3300 --"));
-    EXPECT_EQ(look(runs[5]), QStringLiteral("Times 12 #000000 bi"));
+    EXPECT_EQ(look(runs[0]), QStringLiteral("Helvetica, sans-serif 12 #000000 --"));
+    EXPECT_EQ(look(runs[1]), QStringLiteral("Helvetica, sans-serif 12 #000000 b-"));
+    EXPECT_EQ(look(runs[2]), QStringLiteral("Helvetica, sans-serif 12 #000000 -i"));
+    EXPECT_EQ(look(runs[3]), QStringLiteral("Helvetica, sans-serif 16 #000000 --"));
+    EXPECT_EQ(look(runs[4]), QStringLiteral("Helvetica, sans-serif 12 #cc3300 --"));
+    EXPECT_EQ(look(runs[5]), QStringLiteral("Times, serif 12 #000000 bi"));
 }
 
 TEST_F(LayoutTest, AnEmbeddedFontKeepsItsFamilyName)
@@ -224,7 +224,7 @@ TEST_F(LayoutTest, AnEmbeddedFontKeepsItsFamilyName)
     const std::vector<const parsed::line*> lines = out.pages[0].lines();
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(lines[0]->runs.size(), 1u);
-    EXPECT_EQ(lines[0]->runs[0].family, QStringLiteral("DejaVuSans"));
+    EXPECT_EQ(lines[0]->runs[0].family, QStringLiteral("DejaVuSans, sans-serif"));
     EXPECT_EQ(lines[0]->runs[0].size, 10);
 }
 
