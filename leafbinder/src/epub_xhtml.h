@@ -36,6 +36,9 @@ public:
     bool writePicture(QDomElement& parent, const epubPicture* picture, convertStat& stat);
 
 private:
+    // The run's text, a line break for each line separator in it.
+    void appendText(QDomElement& span, const QString& text);
+
     QDomElement m_body;
     // endsParagraph of the last line written: the next line in the same
     // cell opens a new paragraph when it is set.

@@ -1,0 +1,144 @@
+#include "centredlines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace conversion {
+namespace {
+
+constexpr float kSameEdge = 0.5f;      // points: lines starting this close start at one edge
+constexpr float kSameMiddle = 0.35f;   // of the size: middles this close are on one line
+constexpr float kFullWidth = 0.97f;    // of the measure: a full line
+constexpr int kMeasureLines = 3;       // lines of one width that make it the measure
+constexpr float kAmongText = 0.5f;     // of the size: how far off the middle a line set among
+                                       //   the lines of a paragraph may be
+
+float middle(const textLine& line)
+{
+    return 0.5f * (line.x0 + line.x1);
+}
+
+// How many of the sorted values lie within tolerance of value.
+int countNear(const std::vector<float>& sorted, float value, float tolerance)
+{
+    const auto from = std::lower_bound(sorted.begin(), sorted.end(), value - tolerance);
+    const auto to = std::upper_bound(sorted.begin(), sorted.end(), value + tolerance);
+    return static_cast<int>(to - from);
+}
+
+} // namespace
+
+centredLineFinder::centredLineFinder(const std::vector<textLine>& lines) : m_lines(lines)
+{
+    std::vector<float> widths;
+    for (const textLine& line : lines) {
+        if (line.horizontal) {
+            m_starts.push_back(line.x0);
+            widths.push_back(line.x1 - line.x0);
+        }
+    }
+    std::sort(m_starts.begin(), m_starts.end());
+    std::sort(widths.begin(), widths.end());
+    for (auto width = widths.rbegin(); width != widths.rend() && m_measure == 0; ++width)
+        if (countNear(widths, *width, 1.0f) >= kMeasureLines)
+            m_measure = *width;
+    if (m_measure > 0)
+        findColumns();
+}
+
+// Where justified lines of the measure start, each place taken by several
+// of them: the columns of the page's text.
+void centredLineFinder::findColumns()
+{
+    std::vector<float> starts;
+    for (const textLine& line : m_lines)
+        if (line.horizontal && std::fabs(line.x1 - line.x0 - m_measure) <= 1.0f)
+            starts.push_back(line.x0);
+    std::sort(starts.begin(), starts.end());
+    for (size_t i = 0; i < starts.size();) {
+        size_t end = i;
+        while (end < starts.size() && starts[end] - starts[i] <= 1.0f)
+            ++end;
+        if (end - i >= kMeasureLines)
+            m_columns.push_back({starts[i], starts[i] + m_measure});
+        i = end;
+    }
+}
+
+// Within a column of justified text a centred line is centred on that column.
+bool centredLineFinder::offColumnMiddle(const textLine& line) const
+{
+    bool inside = false;
+    for (const auto& [x0, x1] : m_columns) {
+        if (line.x0 < x0 - 1.0f || line.x1 > x1 + 1.0f)
+            continue;
+        if (std::fabs(middle(line) - 0.5f * (x0 + x1)) <= std::max(1.0f, line.size))
+            return false;
+        inside = true;
+    }
+    return inside;
+}
+
+std::vector<bool> centredLineFinder::find(const std::vector<std::vector<int>>& blocks,
+                                          const std::function<float(const textLine&)>& offCentre) const
+{
+    std::vector<bool> centred(m_lines.size(), false);
+    for (const std::vector<int>& block : blocks) {
+        std::vector<float> off(block.size());
+        for (size_t i = 0; i < block.size(); ++i)
+            off[i] = offCentre(m_lines[block[i]]);
+        size_t first = 0;
+        for (size_t i = 0; i <= block.size(); ++i) {
+            const bool candidate = i < block.size() && m_lines[block[i]].horizontal
+                && off[i] < std::numeric_limits<float>::infinity() && !flushWithText(m_lines[block[i]]);
+            if (candidate)
+                continue;
+            if (first < i && centredTogether(block, first, i, off))
+                for (size_t k = first; k < i; ++k)
+                    centred[block[k]] = true;
+            first = i + 1;
+        }
+    }
+    return centred;
+}
+
+// A line that starts where two or more others start, fills the measure, or
+// stands in a column of justified text off its middle.
+bool centredLineFinder::flushWithText(const textLine& line) const
+{
+    return countNear(m_starts, line.x0, kSameEdge) >= 3
+        || (m_measure > 0 && line.x1 - line.x0 >= kFullWidth * m_measure) || offColumnMiddle(line);
+}
+
+// The block's lines [first, end), one under the other, are centred together
+// when their middles agree and their starts differ, and each line next to
+// them in the block starts left of all of them: a line that starts where
+// its neighbour starts, or left of it, belongs to the neighbour's margin.
+// Lines set among others of the block stand right at the middle.
+bool centredLineFinder::centredTogether(const std::vector<int>& block, size_t first, size_t end,
+                                        const std::vector<float>& off) const
+{
+    float left = m_lines[block[first]].x0, right = left, size = 0;
+    float lowMiddle = middle(m_lines[block[first]]), highMiddle = lowMiddle;
+    for (size_t k = first; k < end; ++k) {
+        const textLine& line = m_lines[block[k]];
+        left = std::min(left, line.x0);
+        right = std::max(right, line.x0);
+        lowMiddle = std::min(lowMiddle, middle(line));
+        highMiddle = std::max(highMiddle, middle(line));
+        size = std::max(size, line.size);
+    }
+    const auto insetFrom = [&](size_t neighbour) { return m_lines[block[neighbour]].x0 < left - kSameEdge; };
+    const bool amongText = first > 0 || end < block.size();
+    if ((first > 0 && !insetFrom(first - 1)) || (end < block.size() && !insetFrom(end)))
+        return false;
+    if (amongText && std::any_of(off.begin() + static_cast<long>(first), off.begin() + static_cast<long>(end),
+                                 [&](float distance) { return distance > kAmongText * size; }))
+        return false;
+    if (end - first == 1)
+        return true;
+    return highMiddle - lowMiddle <= std::max(1.0f, kSameMiddle * size) && right - left > kSameEdge * size;
+}
+
+} // namespace conversion

@@ -1,0 +1,47 @@
+#ifndef CENTREDLINES_H
+#define CENTREDLINES_H
+
+// A paragraph is centred only when its lines are. A line whose middle
+// happens to fall at the middle of its column is not enough: a justified
+// paragraph in a column narrower than the page, or lines that merely start
+// at one indent, have that too. Centred lines have their middles on one
+// line down the page and differ in width; a line that starts where other
+// lines of the page or the line next to it start, or is as wide as the
+// page's justified text, is not centred; nor is a line set among the
+// lines of a paragraph unless it stands right at the middle.
+
+#include "textlines.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace conversion {
+
+class centredLineFinder {
+public:
+    explicit centredLineFinder(const std::vector<textLine>& lines);
+
+    // For each of the page's lines (by index), whether it is centred; only
+    // the lines of the given blocks (each its lines top to bottom) are
+    // judged. offCentre tells how far a line's middle is from the middle of
+    // its column or page; infinite for a line too wide or too far off.
+    std::vector<bool> find(const std::vector<std::vector<int>>& blocks,
+                           const std::function<float(const textLine&)>& offCentre) const;
+
+private:
+    void findColumns();
+    bool offColumnMiddle(const textLine& line) const;
+    bool flushWithText(const textLine& line) const;
+    bool centredTogether(const std::vector<int>& block, size_t first, size_t end,
+                         const std::vector<float>& off) const;
+
+    const std::vector<textLine>& m_lines;
+    std::vector<float> m_starts;   // of the horizontal lines, sorted
+    float m_measure = 0;           // the width of the page's justified lines; 0 when none
+    std::vector<std::pair<float, float>> m_columns;   // where lines of the measure stand
+};
+
+} // namespace conversion
+
+#endif

@@ -1,0 +1,68 @@
+#include "linelook.h"
+
+#include "fontstyle.h"
+#include "genericfamily.h"
+
+#include <cmath>
+#include <map>
+
+namespace conversion {
+namespace {
+
+constexpr float kWholeLine = 0.9f;   // the share of a line's glyphs that makes it bold or code
+constexpr float kSameSize = 0.92f;   // smaller/larger ratio of two sizes a reader takes as one
+
+} // namespace
+
+std::vector<fontTraits> traitsOfFonts(const std::vector<fontFace>& fonts)
+{
+    std::vector<fontTraits> traits;
+    traits.reserve(fonts.size());
+    for (const fontFace& face : fonts) {
+        fontTraits font;
+        font.bold = face.bold || styleFromFontName(face.name).bold;
+        font.monospace = genericFamily(face) == "monospace";
+        traits.push_back(font);
+    }
+    return traits;
+}
+
+lineLook lookOfLine(const textLine& line, const std::vector<fontTraits>& fonts)
+{
+    std::map<long, int> sizes;   // in tenths of a point
+    int glyphs = 0, bold = 0, monospace = 0;
+    for (const glyph& g : line.glyphs) {
+        if (isSpaceCharacter(g.c))
+            continue;
+        ++glyphs;
+        ++sizes[std::lround(g.size * 10)];
+        const size_t font = static_cast<size_t>(g.font);
+        if (font < fonts.size()) {
+            bold += fonts[font].bold ? 1 : 0;
+            monospace += fonts[font].monospace ? 1 : 0;
+        }
+    }
+    lineLook look;
+    if (glyphs == 0)
+        return look;
+    int most = 0;
+    for (const auto& [size, count] : sizes) {
+        if (count > most) {
+            most = count;
+            look.size = static_cast<float>(size) / 10;
+        }
+    }
+    look.bold = bold >= kWholeLine * glyphs;
+    look.monospace = monospace >= kWholeLine * glyphs;
+    return look;
+}
+
+bool setApart(const lineLook& upper, const lineLook& lower)
+{
+    if (upper.size <= 0 || lower.size <= 0)
+        return false;
+    return std::min(upper.size, lower.size) < kSameSize * std::max(upper.size, lower.size)
+        || upper.bold != lower.bold || upper.monospace != lower.monospace;
+}
+
+} // namespace conversion

@@ -1,0 +1,36 @@
+#ifndef LINELOOK_H
+#define LINELOOK_H
+
+// The look of a whole line of text, as far as it tells a reader where a
+// paragraph starts: a heading set larger or bolder than the text under it,
+// or a line of code set in a typewriter font.
+
+#include "textlines.h"
+
+#include <vector>
+
+namespace conversion {
+
+struct lineLook {
+    float size = 0;          // the size most of its glyphs have
+    bool bold = false;       // nearly all of it bold
+    bool monospace = false;  // nearly all of it in a monospace font: a line of code
+};
+
+// What each of the page's fonts is, by its name and its own flags.
+struct fontTraits {
+    bool bold = false;
+    bool monospace = false;
+};
+std::vector<fontTraits> traitsOfFonts(const std::vector<fontFace>& fonts);
+
+lineLook lookOfLine(const textLine& line, const std::vector<fontTraits>& fonts);
+
+// Two lines one above the other that cannot share a paragraph: one is
+// larger, bolder, or code where the other is not. A bold word inside a
+// sentence does not make its line bold.
+bool setApart(const lineLook& upper, const lineLook& lower);
+
+} // namespace conversion
+
+#endif
