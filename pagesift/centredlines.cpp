@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace conversion {
 namespace {
 
 constexpr float kSameEdge = 0.5f;      // points: lines starting this close start at one edge
 constexpr float kSameMiddle = 0.35f;   // of the size: middles this close are on one line
-constexpr float kFullWidth = 0.97f;    // of the measure: a full line
-constexpr int kMeasureLines = 3;       // lines of one width that make it the measure
+constexpr float kFullWidth = 0.97f;    // of a column's width: a full line
+constexpr int kColumnLines = 3;        // lines with both ends in one place that make a column
 constexpr float kAmongText = 0.5f;     // of the size: how far off the middle a line set among
                                        //   the lines of a paragraph may be
 
@@ -31,53 +32,25 @@ int countNear(const std::vector<float>& sorted, float value, float tolerance)
 
 centredLineFinder::centredLineFinder(const std::vector<textLine>& lines) : m_lines(lines)
 {
-    std::vector<float> widths;
+    std::map<std::pair<long, long>, int> ends;   // lines by their ends, to the point
     for (const textLine& line : lines) {
         if (line.horizontal) {
             m_starts.push_back(line.x0);
-            widths.push_back(line.x1 - line.x0);
+            ++ends[{std::lround(line.x0), std::lround(line.x1)}];
         }
     }
     std::sort(m_starts.begin(), m_starts.end());
-    std::sort(widths.begin(), widths.end());
-    for (auto width = widths.rbegin(); width != widths.rend() && m_measure == 0; ++width)
-        if (countNear(widths, *width, 1.0f) >= kMeasureLines)
-            m_measure = *width;
-    if (m_measure > 0)
-        findColumns();
-}
-
-// Where justified lines of the measure start, each place taken by several
-// of them: the columns of the page's text.
-void centredLineFinder::findColumns()
-{
-    std::vector<float> starts;
-    for (const textLine& line : m_lines)
-        if (line.horizontal && std::fabs(line.x1 - line.x0 - m_measure) <= 1.0f)
-            starts.push_back(line.x0);
-    std::sort(starts.begin(), starts.end());
-    for (size_t i = 0; i < starts.size();) {
-        size_t end = i;
-        while (end < starts.size() && starts[end] - starts[i] <= 1.0f)
-            ++end;
-        if (end - i >= kMeasureLines)
-            m_columns.push_back({starts[i], starts[i] + m_measure});
-        i = end;
+    for (const auto& [place, count] : ends) {
+        int near = 0;
+        for (long dx = -1; dx <= 1; ++dx) {
+            for (long dy = -1; dy <= 1; ++dy) {
+                const auto found = ends.find({place.first + dx, place.second + dy});
+                near += found == ends.end() ? 0 : found->second;
+            }
+        }
+        if (near >= kColumnLines)
+            m_columns.emplace_back(static_cast<float>(place.first), static_cast<float>(place.second));
     }
-}
-
-// Within a column of justified text a centred line is centred on that column.
-bool centredLineFinder::offColumnMiddle(const textLine& line) const
-{
-    bool inside = false;
-    for (const auto& [x0, x1] : m_columns) {
-        if (line.x0 < x0 - 1.0f || line.x1 > x1 + 1.0f)
-            continue;
-        if (std::fabs(middle(line) - 0.5f * (x0 + x1)) <= std::max(1.0f, line.size))
-            return false;
-        inside = true;
-    }
-    return inside;
 }
 
 std::vector<bool> centredLineFinder::find(const std::vector<std::vector<int>>& blocks,
@@ -103,12 +76,23 @@ std::vector<bool> centredLineFinder::find(const std::vector<std::vector<int>>& b
     return centred;
 }
 
-// A line that starts where two or more others start, fills the measure, or
-// stands in a column of justified text off its middle.
+// A line that starts where two or more others start, or that stands in a
+// column of justified text (the narrowest that holds it) and fills it or is
+// off its middle.
 bool centredLineFinder::flushWithText(const textLine& line) const
 {
-    return countNear(m_starts, line.x0, kSameEdge) >= 3
-        || (m_measure > 0 && line.x1 - line.x0 >= kFullWidth * m_measure) || offColumnMiddle(line);
+    if (countNear(m_starts, line.x0, kSameEdge) >= 3)
+        return true;
+    const std::pair<float, float>* column = nullptr;
+    for (const auto& candidate : m_columns) {
+        if (line.x0 >= candidate.first - 1.0f && line.x1 <= candidate.second + 1.0f
+            && (!column || candidate.second - candidate.first < column->second - column->first))
+            column = &candidate;
+    }
+    if (!column)
+        return false;
+    return line.x1 - line.x0 >= kFullWidth * (column->second - column->first)
+        || std::fabs(middle(line) - 0.5f * (column->first + column->second)) > std::max(1.0f, line.size);
 }
 
 // The block's lines [first, end), one under the other, are centred together
@@ -130,9 +114,9 @@ bool centredLineFinder::centredTogether(const std::vector<int>& block, size_t fi
         size = std::max(size, line.size);
     }
     const auto insetFrom = [&](size_t neighbour) { return m_lines[block[neighbour]].x0 < left - kSameEdge; };
-    const bool amongText = first > 0 || end < block.size();
     if ((first > 0 && !insetFrom(first - 1)) || (end < block.size() && !insetFrom(end)))
         return false;
+    const bool amongText = first > 0 || end < block.size();
     if (amongText && std::any_of(off.begin() + static_cast<long>(first), off.begin() + static_cast<long>(end),
                                  [&](float distance) { return distance > kAmongText * size; }))
         return false;

@@ -5,10 +5,10 @@
 // happens to fall at the middle of its column is not enough: a justified
 // paragraph in a column narrower than the page, or lines that merely start
 // at one indent, have that too. Centred lines have their middles on one
-// line down the page and differ in width; a line that starts where other
-// lines of the page or the line next to it start, or is as wide as the
-// page's justified text, is not centred; nor is a line set among the
-// lines of a paragraph unless it stands right at the middle.
+// line down the page and differ in width. A line is not centred when it
+// starts where other lines of the page or the line next to it start, when it
+// stands in a column of justified text as wide as it or off its middle, or
+// when it is set among the lines of a paragraph and not right at the middle.
 
 #include "textlines.h"
 
@@ -30,16 +30,13 @@ public:
                            const std::function<float(const textLine&)>& offCentre) const;
 
 private:
-    void findColumns();
-    bool offColumnMiddle(const textLine& line) const;
     bool flushWithText(const textLine& line) const;
     bool centredTogether(const std::vector<int>& block, size_t first, size_t end,
                          const std::vector<float>& off) const;
 
     const std::vector<textLine>& m_lines;
     std::vector<float> m_starts;   // of the horizontal lines, sorted
-    float m_measure = 0;           // the width of the page's justified lines; 0 when none
-    std::vector<std::pair<float, float>> m_columns;   // where lines of the measure stand
+    std::vector<std::pair<float, float>> m_columns;   // where several lines start and end alike
 };
 
 } // namespace conversion

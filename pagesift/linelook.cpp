@@ -3,6 +3,7 @@
 #include "fontstyle.h"
 #include "genericfamily.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -30,19 +31,22 @@ std::vector<fontTraits> traitsOfFonts(const std::vector<fontFace>& fonts)
 lineLook lookOfLine(const textLine& line, const std::vector<fontTraits>& fonts)
 {
     std::map<long, int> sizes;   // in tenths of a point
-    int glyphs = 0, bold = 0, monospace = 0;
+    int glyphs = 0, bold = 0, digits = 0, monospace = 0;
+    lineLook look;
     for (const glyph& g : line.glyphs) {
         if (isSpaceCharacter(g.c))
             continue;
         ++glyphs;
         ++sizes[std::lround(g.size * 10)];
+        look.largest = std::max(look.largest, g.size);
+        const bool digit = g.c >= U'0' && g.c <= U'9';
+        digits += digit ? 1 : 0;
         const size_t font = static_cast<size_t>(g.font);
         if (font < fonts.size()) {
             bold += fonts[font].bold ? 1 : 0;
-            monospace += fonts[font].monospace ? 1 : 0;
+            monospace += fonts[font].monospace && !digit ? 1 : 0;
         }
     }
-    lineLook look;
     if (glyphs == 0)
         return look;
     int most = 0;
@@ -53,7 +57,7 @@ lineLook lookOfLine(const textLine& line, const std::vector<fontTraits>& fonts)
         }
     }
     look.bold = bold >= kWholeLine * glyphs;
-    look.monospace = monospace >= kWholeLine * glyphs;
+    look.monospace = glyphs > digits && monospace >= kWholeLine * (glyphs - digits);
     return look;
 }
 
@@ -61,8 +65,8 @@ bool setApart(const lineLook& upper, const lineLook& lower)
 {
     if (upper.size <= 0 || lower.size <= 0)
         return false;
-    return std::min(upper.size, lower.size) < kSameSize * std::max(upper.size, lower.size)
-        || upper.bold != lower.bold || upper.monospace != lower.monospace;
+    const auto differ = [](float a, float b) { return std::min(a, b) < kSameSize * std::max(a, b); };
+    return (differ(upper.size, lower.size) && differ(upper.largest, lower.largest)) || upper.bold != lower.bold;
 }
 
 } // namespace conversion

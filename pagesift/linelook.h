@@ -13,8 +13,10 @@ namespace conversion {
 
 struct lineLook {
     float size = 0;          // the size most of its glyphs have
+    float largest = 0;       // the size of its largest glyph
     bool bold = false;       // nearly all of it bold
-    bool monospace = false;  // nearly all of it in a monospace font: a line of code
+    bool monospace = false;  // nearly all of it but its digits in a monospace font: a line
+                             //   of code (its line numbers may be set in another font)
 };
 
 // What each of the page's fonts is, by its name and its own flags.
@@ -27,8 +29,9 @@ std::vector<fontTraits> traitsOfFonts(const std::vector<fontFace>& fonts);
 lineLook lookOfLine(const textLine& line, const std::vector<fontTraits>& fonts);
 
 // Two lines one above the other that cannot share a paragraph: one is
-// larger, bolder, or code where the other is not. A bold word inside a
-// sentence does not make its line bold.
+// larger (both in most of its glyphs and in its largest) or bolder than the
+// other. A bold word inside a sentence does not make its line bold, nor a
+// line in small capitals or with a large symbol one of another size.
 bool setApart(const lineLook& upper, const lineLook& lower);
 
 } // namespace conversion

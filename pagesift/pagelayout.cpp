@@ -393,7 +393,7 @@ private:
             line.glyphs = m_lines[b.lines[i]].glyphs;
             line.centred = centred[i];
             line.endsParagraph = i + 1 == count || centred[i] || centred[i + 1]
-                || setApart(m_looks[b.lines[i]], m_looks[b.lines[i + 1]]);
+                || setApart(m_looks[b.lines[i]], m_looks[b.lines[i + 1]]) || endsOrStartsListing(b, i);
             if (m_looks[b.lines[i]].monospace && m_lines[b.lines[i]].horizontal) {
                 // Lines of code follow each other in one paragraph, each on its own line.
                 line.preformatted = true;
@@ -410,6 +410,15 @@ private:
             sources.push_back(&m_lines[b.lines[i]]);
             directions.push_back(own[i]);
         }
+    }
+
+    // A listing is a paragraph of its own: it ends at its last line of code
+    // and starts at its first when a second one follows (a word of code
+    // alone on the last line of a sentence goes on with the sentence).
+    bool endsOrStartsListing(const block& b, size_t i) const
+    {
+        const auto code = [&](size_t k) { return k < b.lines.size() && m_looks[b.lines[k]].monospace; };
+        return (code(i) && !code(i + 1)) || (!code(i) && code(i + 1) && code(i + 2));
     }
 
     // Lines of code one right under the other are one listing, however far
