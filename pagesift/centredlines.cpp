@@ -32,24 +32,31 @@ int countNear(const std::vector<float>& sorted, float value, float tolerance)
 
 centredLineFinder::centredLineFinder(const std::vector<textLine>& lines) : m_lines(lines)
 {
-    std::map<std::pair<long, long>, int> ends;   // lines by their ends, to the point
+    std::map<std::pair<long, long>, column> ends;   // lines by their ends, to the point
     for (const textLine& line : lines) {
-        if (line.horizontal) {
-            m_starts.push_back(line.x0);
-            ++ends[{std::lround(line.x0), std::lround(line.x1)}];
-        }
+        if (!line.horizontal)
+            continue;
+        m_starts.push_back(line.x0);
+        column& place = ends[{std::lround(line.x0), std::lround(line.x1)}];
+        place.top = place.lines == 0 ? line.top : std::min(place.top, line.top);
+        place.bottom = place.lines == 0 ? line.bottom : std::max(place.bottom, line.bottom);
+        ++place.lines;
     }
     std::sort(m_starts.begin(), m_starts.end());
-    for (const auto& [place, count] : ends) {
-        int near = 0;
+    for (const auto& [place, lines] : ends) {
+        column near{static_cast<float>(place.first), static_cast<float>(place.second), lines.top, lines.bottom, 0};
         for (long dx = -1; dx <= 1; ++dx) {
             for (long dy = -1; dy <= 1; ++dy) {
                 const auto found = ends.find({place.first + dx, place.second + dy});
-                near += found == ends.end() ? 0 : found->second;
+                if (found == ends.end())
+                    continue;
+                near.lines += found->second.lines;
+                near.top = std::min(near.top, found->second.top);
+                near.bottom = std::max(near.bottom, found->second.bottom);
             }
         }
-        if (near >= kColumnLines)
-            m_columns.emplace_back(static_cast<float>(place.first), static_cast<float>(place.second));
+        if (near.lines >= kColumnLines)
+            m_columns.push_back(near);
     }
 }
 
@@ -76,23 +83,24 @@ std::vector<bool> centredLineFinder::find(const std::vector<std::vector<int>>& b
     return centred;
 }
 
-// A line that starts where two or more others start, or that stands in a
-// column of justified text (the narrowest that holds it) and fills it or is
-// off its middle.
+// A line that starts where two or more others start, or that stands within
+// a column of justified text (the narrowest that holds it) and fills it or
+// is off its middle.
 bool centredLineFinder::flushWithText(const textLine& line) const
 {
     if (countNear(m_starts, line.x0, kSameEdge) >= 3)
         return true;
-    const std::pair<float, float>* column = nullptr;
-    for (const auto& candidate : m_columns) {
-        if (line.x0 >= candidate.first - 1.0f && line.x1 <= candidate.second + 1.0f
-            && (!column || candidate.second - candidate.first < column->second - column->first))
-            column = &candidate;
+    const column* within = nullptr;
+    for (const column& candidate : m_columns) {
+        if (line.x0 >= candidate.x0 - 1.0f && line.x1 <= candidate.x1 + 1.0f && line.top >= candidate.top
+            && line.bottom <= candidate.bottom
+            && (!within || candidate.x1 - candidate.x0 < within->x1 - within->x0))
+            within = &candidate;
     }
-    if (!column)
+    if (!within)
         return false;
-    return line.x1 - line.x0 >= kFullWidth * (column->second - column->first)
-        || std::fabs(middle(line) - 0.5f * (column->first + column->second)) > std::max(1.0f, line.size);
+    return line.x1 - line.x0 >= kFullWidth * (within->x1 - within->x0)
+        || std::fabs(middle(line) - 0.5f * (within->x0 + within->x1)) > std::max(1.0f, line.size);
 }
 
 // The block's lines [first, end), one under the other, are centred together
@@ -122,7 +130,7 @@ bool centredLineFinder::centredTogether(const std::vector<int>& block, size_t fi
         return false;
     if (end - first == 1)
         return true;
-    return highMiddle - lowMiddle <= std::max(1.0f, kSameMiddle * size) && right - left > kSameEdge * size;
+    return highMiddle - lowMiddle <= std::max(1.0f, kSameMiddle * size) && right - left > 2 * kSameEdge;
 }
 
 } // namespace conversion

@@ -7,13 +7,12 @@
 // at one indent, have that too. Centred lines have their middles on one
 // line down the page and differ in width. A line is not centred when it
 // starts where other lines of the page or the line next to it start, when it
-// stands in a column of justified text as wide as it or off its middle, or
+// stands within a column of justified text as wide as it or off its middle, or
 // when it is set among the lines of a paragraph and not right at the middle.
 
 #include "textlines.h"
 
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace conversion {
@@ -30,13 +29,19 @@ public:
                            const std::function<float(const textLine&)>& offCentre) const;
 
 private:
+    // Where several lines start and end alike, and how far down the page.
+    struct column {
+        float x0 = 0, x1 = 0, top = 0, bottom = 0;
+        int lines = 0;
+    };
+
     bool flushWithText(const textLine& line) const;
     bool centredTogether(const std::vector<int>& block, size_t first, size_t end,
                          const std::vector<float>& off) const;
 
     const std::vector<textLine>& m_lines;
     std::vector<float> m_starts;   // of the horizontal lines, sorted
-    std::vector<std::pair<float, float>> m_columns;   // where several lines start and end alike
+    std::vector<column> m_columns;
 };
 
 } // namespace conversion

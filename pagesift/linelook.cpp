@@ -11,6 +11,7 @@ namespace conversion {
 namespace {
 
 constexpr float kWholeLine = 0.9f;   // the share of a line's glyphs that makes it bold or code
+constexpr float kPlainLine = 0.5f;   // the most a plain line has bold
 constexpr float kSameSize = 0.92f;   // smaller/larger ratio of two sizes a reader takes as one
 
 } // namespace
@@ -31,7 +32,7 @@ std::vector<fontTraits> traitsOfFonts(const std::vector<fontFace>& fonts)
 lineLook lookOfLine(const textLine& line, const std::vector<fontTraits>& fonts)
 {
     std::map<long, int> sizes;   // in tenths of a point
-    int glyphs = 0, bold = 0, digits = 0, monospace = 0;
+    int glyphs = 0, bold = 0, digits = 0, monospace = 0, prose = 0;
     lineLook look;
     for (const glyph& g : line.glyphs) {
         if (isSpaceCharacter(g.c))
@@ -42,10 +43,10 @@ lineLook lookOfLine(const textLine& line, const std::vector<fontTraits>& fonts)
         const bool digit = g.c >= U'0' && g.c <= U'9';
         digits += digit ? 1 : 0;
         const size_t font = static_cast<size_t>(g.font);
-        if (font < fonts.size()) {
-            bold += fonts[font].bold ? 1 : 0;
-            monospace += fonts[font].monospace && !digit ? 1 : 0;
-        }
+        const bool code = font < fonts.size() && fonts[font].monospace;
+        monospace += code && !digit ? 1 : 0;
+        prose += code ? 0 : 1;
+        bold += !code && font < fonts.size() && fonts[font].bold ? 1 : 0;
     }
     if (glyphs == 0)
         return look;
@@ -56,7 +57,8 @@ lineLook lookOfLine(const textLine& line, const std::vector<fontTraits>& fonts)
             look.size = static_cast<float>(size) / 10;
         }
     }
-    look.bold = bold >= kWholeLine * glyphs;
+    look.bold = prose > 0 && bold >= kWholeLine * prose;
+    look.plain = bold <= kPlainLine * prose;
     look.monospace = glyphs > digits && monospace >= kWholeLine * (glyphs - digits);
     return look;
 }
@@ -66,7 +68,7 @@ bool setApart(const lineLook& upper, const lineLook& lower)
     if (upper.size <= 0 || lower.size <= 0)
         return false;
     const auto differ = [](float a, float b) { return std::min(a, b) < kSameSize * std::max(a, b); };
-    return (differ(upper.size, lower.size) && differ(upper.largest, lower.largest)) || upper.bold != lower.bold;
+    return (differ(upper.size, lower.size) && differ(upper.largest, lower.largest)) || (upper.bold && lower.plain) || (upper.plain && lower.bold);
 }
 
 } // namespace conversion

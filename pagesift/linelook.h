@@ -14,7 +14,8 @@ namespace conversion {
 struct lineLook {
     float size = 0;          // the size most of its glyphs have
     float largest = 0;       // the size of its largest glyph
-    bool bold = false;       // nearly all of it bold
+    bool bold = false;       // nearly all of it bold (code aside)
+    bool plain = false;      // at most half of it bold (code aside)
     bool monospace = false;  // nearly all of it but its digits in a monospace font: a line
                              //   of code (its line numbers may be set in another font)
 };
@@ -31,7 +32,8 @@ lineLook lookOfLine(const textLine& line, const std::vector<fontTraits>& fonts);
 // Two lines one above the other that cannot share a paragraph: one is
 // larger (both in most of its glyphs and in its largest) or bolder than the
 // other. A bold word inside a sentence does not make its line bold, nor a
-// line in small capitals or with a large symbol one of another size.
+// line in small capitals or with a large symbol one of another size; a word
+// of code inside a bold line leaves it bold.
 bool setApart(const lineLook& upper, const lineLook& lower);
 
 } // namespace conversion
