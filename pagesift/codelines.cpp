@@ -36,10 +36,14 @@ std::vector<glyph> spacedCodeLine(const textLine& line, float left)
     std::vector<glyph> spaced;
     float pen = left;
     bool first = true;
+    bool afterSpace = false;   // a space stood before the glyph: however narrow, it stays
     for (const glyph& g : line.glyphs) {
-        if (isSpaceCharacter(g.c))
+        if (isSpaceCharacter(g.c)) {
+            afterSpace = true;
             continue;
-        const int room = cells(g.x0 - pen, cell);
+        }
+        const int room = std::max(cells(g.x0 - pen, cell), !first && afterSpace ? 1 : 0);
+        afterSpace = false;
         for (int k = 0; k < room; ++k) {
             glyph space = g;
             space.c = !first && k + 1 == room ? U' ' : 0x00A0;

@@ -13,8 +13,9 @@
 namespace conversion {
 
 // The line's glyphs with the room before them, from left, and every gap
-// between them as character cells: no-break spaces, but for one ordinary
-// space at the end of each inner gap, where a long line may still wrap.
+// between them as character cells (a space between words stays, however
+// narrow): no-break spaces, but for one ordinary space at the end of each
+// inner gap, where a long line may still wrap.
 std::vector<glyph> spacedCodeLine(const textLine& line, float left);
 
 } // namespace conversion
