@@ -60,14 +60,18 @@ centredLineFinder::centredLineFinder(const std::vector<textLine>& lines) : m_lin
     }
 }
 
-std::vector<bool> centredLineFinder::find(const std::vector<std::vector<int>>& blocks,
-                                          const std::function<float(const textLine&)>& offCentre) const
+const std::vector<bool>& centredLineFinder::find(const std::vector<const std::vector<int>*>& blocks,
+                                                 const std::function<float(const textLine&)>& offCentre)
 {
-    std::vector<bool> centred(m_lines.size(), false);
-    for (const std::vector<int>& block : blocks) {
-        std::vector<float> off(block.size());
-        for (size_t i = 0; i < block.size(); ++i)
+    m_centred.resize(m_lines.size());
+    for (const std::vector<int>* lines : blocks) {
+        const std::vector<int>& block = *lines;
+        std::vector<float>& off = m_off;
+        off.resize(block.size());
+        for (size_t i = 0; i < block.size(); ++i) {
             off[i] = offCentre(m_lines[block[i]]);
+            m_centred[block[i]] = false;
+        }
         size_t first = 0;
         for (size_t i = 0; i <= block.size(); ++i) {
             const bool candidate = i < block.size() && m_lines[block[i]].horizontal
@@ -76,11 +80,11 @@ std::vector<bool> centredLineFinder::find(const std::vector<std::vector<int>>& b
                 continue;
             if (first < i && centredTogether(block, first, i, off))
                 for (size_t k = first; k < i; ++k)
-                    centred[block[k]] = true;
+                    m_centred[block[k]] = true;
             first = i + 1;
         }
     }
-    return centred;
+    return m_centred;
 }
 
 // A line that starts where two or more others start, or that stands within

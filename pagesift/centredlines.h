@@ -23,10 +23,12 @@ public:
 
     // For each of the page's lines (by index), whether it is centred; only
     // the lines of the given blocks (each its lines top to bottom) are
-    // judged. offCentre tells how far a line's middle is from the middle of
-    // its column or page; infinite for a line too wide or too far off.
-    std::vector<bool> find(const std::vector<std::vector<int>>& blocks,
-                           const std::function<float(const textLine&)>& offCentre) const;
+    // judged, and only they are meant to be read from the result, which the
+    // next call overwrites. offCentre tells how far a line's middle is from
+    // the middle of its column or page; infinite for a line too wide or too
+    // far off.
+    const std::vector<bool>& find(const std::vector<const std::vector<int>*>& blocks,
+                                  const std::function<float(const textLine&)>& offCentre);
 
 private:
     // Where several lines start and end alike, and how far down the page.
@@ -42,6 +44,8 @@ private:
     const std::vector<textLine>& m_lines;
     std::vector<float> m_starts;   // of the horizontal lines, sorted
     std::vector<column> m_columns;
+    std::vector<bool> m_centred;     // by line index
+    std::vector<float> m_off;        // of the block at hand, by place in it
 };
 
 } // namespace conversion

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <utility>
 
 namespace conversion {
 namespace {
@@ -31,14 +31,19 @@ std::vector<fontTraits> traitsOfFonts(const std::vector<fontFace>& fonts)
 
 lineLook lookOfLine(const textLine& line, const std::vector<fontTraits>& fonts)
 {
-    std::map<long, int> sizes;   // in tenths of a point
+    std::vector<std::pair<float, int>> sizes;   // with how many glyphs have them
     int glyphs = 0, bold = 0, digits = 0, monospace = 0, prose = 0;
     lineLook look;
     for (const glyph& g : line.glyphs) {
         if (isSpaceCharacter(g.c))
             continue;
         ++glyphs;
-        ++sizes[std::lround(g.size * 10)];
+        // The glyphs of one font at one size give the same number.
+        const auto known = std::find_if(sizes.rbegin(), sizes.rend(), [&g](const auto& s) { return s.first == g.size; });
+        if (known == sizes.rend())
+            sizes.emplace_back(g.size, 1);
+        else
+            ++known->second;
         look.largest = std::max(look.largest, g.size);
         const bool digit = g.c >= U'0' && g.c <= U'9';
         digits += digit ? 1 : 0;
@@ -54,7 +59,7 @@ lineLook lookOfLine(const textLine& line, const std::vector<fontTraits>& fonts)
     for (const auto& [size, count] : sizes) {
         if (count > most) {
             most = count;
-            look.size = static_cast<float>(size) / 10;
+            look.size = size;
         }
     }
     look.bold = prose > 0 && bold >= kWholeLine * prose;

@@ -328,7 +328,7 @@ struct paragraphSide {
 class lineMarker {
 public:
     lineMarker(const std::vector<textLine>& lines, const std::vector<lineLook>& looks,
-               const centredLineFinder& centring, std::vector<range> references)
+               centredLineFinder& centring, std::vector<range> references)
         : m_lines(lines), m_looks(looks), m_centring(centring), m_references(std::move(references))
     {
     }
@@ -340,10 +340,10 @@ public:
         layoutColumn column;
         std::vector<const textLine*> sources;
         std::vector<lineDirection> directions;
-        std::vector<std::vector<int>> blockLines;
+        std::vector<const std::vector<int>*> blockLines;
         for (const int index : order)
-            blockLines.push_back(blocks[index].lines);
-        const std::vector<bool> centred
+            blockLines.push_back(&blocks[index].lines);
+        const std::vector<bool>& centred
             = m_centring.find(blockLines, [this](const textLine& line) { return offCentre(line); });
         const float codeLeft = codeMargin(blockLines);
         for (const int index : order)
@@ -362,11 +362,11 @@ public:
 
 private:
     // Where the column's lines of code start: their indents count from there.
-    float codeMargin(const std::vector<std::vector<int>>& blockLines) const
+    float codeMargin(const std::vector<const std::vector<int>*>& blockLines) const
     {
         float left = kInfinity;
-        for (const std::vector<int>& lines : blockLines)
-            for (const int index : lines)
+        for (const std::vector<int>* lines : blockLines)
+            for (const int index : *lines)
                 if (m_looks[index].monospace)
                     left = std::min(left, m_lines[index].x0);
         return left;
@@ -517,7 +517,7 @@ private:
 
     const std::vector<textLine>& m_lines;
     const std::vector<lineLook>& m_looks;
-    const centredLineFinder& m_centring;
+    centredLineFinder& m_centring;
     std::vector<range> m_references;
 };
 
@@ -564,7 +564,7 @@ std::vector<layoutSection> arrangePage(const pageContent& page)
     looks.reserve(lines.size());
     for (const textLine& line : lines)
         looks.push_back(lookOfLine(line, fonts));
-    const centredLineFinder centring(lines);
+    centredLineFinder centring(lines);
     const std::vector<block> blocks = blockBuilder(lines).build();
     const float gutter = std::max(3.0f, 0.5f * typicalSize(lines));
     const range area = textArea(lines, page.width);

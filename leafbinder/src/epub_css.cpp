@@ -112,6 +112,10 @@ QString epubCssGenerator::createLineStyle(const epubLine* line) const
 QString epubCssGenerator::wordStyleClass(const epubWord* word)
 {
     const QString style = createFontStyle(word);
+    // The rule is made only for a look not seen before.
+    const auto found = m_classes.constFind(style);
+    if (found != m_classes.constEnd())
+        return found.value();
     return classFor(style, word ? wordDeclarations(word) : QString());
 }
 
