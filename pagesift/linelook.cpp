@@ -3,6 +3,8 @@
 #include "fontstyle.h"
 #include "genericfamily.h"
 
+#include <QChar>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -13,6 +15,25 @@ namespace {
 constexpr float kWholeLine = 0.9f;   // the share of a line's glyphs that makes it bold or code
 constexpr float kPlainLine = 0.5f;   // the most a plain line has bold
 constexpr float kSameSize = 0.92f;   // smaller/larger ratio of two sizes a reader takes as one
+
+bool endsOpen(const textLine& line)
+{
+    for (auto g = line.glyphs.rbegin(); g != line.glyphs.rend(); ++g) {
+        if (isSpaceCharacter(g->c))
+            continue;
+        return g->c == U',' || isBreakHyphen(g->c) || (g->c < 0x10000 && QChar(static_cast<char16_t>(g->c)).isLetter());
+    }
+    return false;
+}
+
+bool startsWithSmallLetter(const textLine& line)
+{
+    for (const glyph& g : line.glyphs) {
+        if (g.c < 0x10000 && QChar(static_cast<char16_t>(g.c)).isLetter())
+            return QChar(static_cast<char16_t>(g.c)).isLower();
+    }
+    return false;
+}
 
 } // namespace
 
@@ -62,6 +83,8 @@ lineLook lookOfLine(const textLine& line, const std::vector<fontTraits>& fonts)
             look.size = size;
         }
     }
+    look.openEnded = endsOpen(line);
+    look.startsLower = startsWithSmallLetter(line);
     look.bold = prose > 0 && bold >= kWholeLine * prose;
     look.plain = bold <= kPlainLine * prose;
     look.monospace = glyphs > digits && monospace >= kWholeLine * (glyphs - digits);
@@ -73,7 +96,8 @@ bool setApart(const lineLook& upper, const lineLook& lower)
     if (upper.size <= 0 || lower.size <= 0)
         return false;
     const auto differ = [](float a, float b) { return std::min(a, b) < kSameSize * std::max(a, b); };
-    return (differ(upper.size, lower.size) && differ(upper.largest, lower.largest)) || (upper.bold && lower.plain) || (upper.plain && lower.bold);
+    return (differ(upper.size, lower.size) && differ(upper.largest, lower.largest)) || (upper.bold && lower.plain && !(upper.openEnded && lower.startsLower))
+        || (upper.plain && lower.bold && !upper.openEnded);
 }
 
 } // namespace conversion

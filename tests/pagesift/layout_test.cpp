@@ -874,6 +874,20 @@ TEST_F(LayoutTest, AHeadingSetLargerOrBolderIsAParagraphOfItsOwn)
         << describe(out.pages[0]);
 }
 
+TEST_F(LayoutTest, ASentenceEndingInBoldWordsStaysOneParagraph)
+{
+    PageSpec page;
+    TextRun opening = textAt(QStringLiteral("see"), 72, 700, 11);
+    while (testpdf::textWidth(opening) < 440)
+        opening.text += QStringLiteral(" words");
+    page.runs << opening << textAt(QStringLiteral("the bold ending."), 72, 686.8, 11, QStringLiteral("Helvetica-Bold"));
+    DocSpec doc;
+    doc.pages << page;
+    const parsed::result out = parseAll(make(QStringLiteral("ending.pdf"), doc), 1);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].text(), opening.text + QStringLiteral(" the bold ending.\n")) << describe(out.pages[0]);
+}
+
 TEST_F(LayoutTest, AMonospaceListingKeepsItsLineBreaksAndIndentation)
 {
     const QStringList listing = {QStringLiteral("int main()"), QStringLiteral("{"),
