@@ -1,6 +1,9 @@
 #include "pagelayout.h"
 
 #include "bidiorder.h"
+#include "centredlines.h"
+#include "codelines.h"
+#include "linelook.h"
 #include "platform/fitz/pagecontent.h"
 
 #include <algorithm>
@@ -324,8 +327,9 @@ struct paragraphSide {
 // Paragraph ends, centring and direction of the lines of one column.
 class lineMarker {
 public:
-    lineMarker(const std::vector<textLine>& lines, std::vector<range> references)
-        : m_lines(lines), m_references(std::move(references))
+    lineMarker(const std::vector<textLine>& lines, const std::vector<lineLook>& looks,
+               centredLineFinder& centring, std::vector<range> references)
+        : m_lines(lines), m_looks(looks), m_centring(centring), m_references(std::move(references))
     {
     }
 
@@ -336,12 +340,20 @@ public:
         layoutColumn column;
         std::vector<const textLine*> sources;
         std::vector<lineDirection> directions;
+        std::vector<const std::vector<int>*> blockLines;
         for (const int index : order)
-            addBlock(blocks[index], column, sources, directions);
+            blockLines.push_back(&blocks[index].lines);
+        const std::vector<bool>& centred
+            = m_centring.find(blockLines, [this](const textLine& line) { return offCentre(line); });
+        const float codeLeft = codeMargin(blockLines);
+        for (const int index : order)
+            addBlock(blocks[index], centred, codeLeft, column, sources, directions);
+        keepListingsWhole(column.lines, sources);
         for (size_t i = 0; i + 1 < column.lines.size(); ++i) {
             // A word broken at a line end does not end its paragraph, even
             // where the lines fall into two blocks (a short first line).
-            if (directions[i].opening != textDirection::rightToLeft && breaksWord(*sources[i], *sources[i + 1]))
+            if (directions[i].opening != textDirection::rightToLeft && !column.lines[i].preformatted
+                && breaksWord(*sources[i], *sources[i + 1]))
                 column.lines[i].endsParagraph = false;
         }
         putInReadingOrder(column.lines, directions);
@@ -349,14 +361,26 @@ public:
     }
 
 private:
-    void addBlock(const block& b, layoutColumn& column, std::vector<const textLine*>& sources,
-                  std::vector<lineDirection>& directions) const
+    // Where the column's lines of code start: their indents count from there.
+    float codeMargin(const std::vector<const std::vector<int>*>& blockLines) const
+    {
+        float left = kInfinity;
+        for (const std::vector<int>* lines : blockLines)
+            for (const int index : *lines)
+                if (m_looks[index].monospace)
+                    left = std::min(left, m_lines[index].x0);
+        return left;
+    }
+
+    void addBlock(const block& b, const std::vector<bool>& centredLine, float codeLeft, layoutColumn& column,
+                  std::vector<const textLine*>& sources, std::vector<lineDirection>& directions) const
     {
         const size_t count = b.lines.size();
         std::vector<bool> centred(count);
         std::vector<lineDirection> own(count);
         for (size_t i = 0; i < count; ++i) {
-            centred[i] = isCentred(m_lines[b.lines[i]]);
+            // A line of code keeps its place on the line; it is never centred.
+            centred[i] = centredLine[b.lines[i]] && !m_looks[b.lines[i]].monospace;
             own[i] = directionOf(m_lines[b.lines[i]].glyphs);
         }
         // The direction of the paragraph under way, from its first line with
@@ -368,8 +392,13 @@ private:
             layoutLine line;
             line.glyphs = m_lines[b.lines[i]].glyphs;
             line.centred = centred[i];
-            line.endsParagraph = i + 1 == count || centred[i] || centred[i + 1];
-            if (!line.endsParagraph) {
+            line.endsParagraph = i + 1 == count || centred[i] || centred[i + 1]
+                || setApart(m_looks[b.lines[i]], m_looks[b.lines[i + 1]]) || endsOrStartsListing(b, i);
+            if (m_looks[b.lines[i]].monospace && m_lines[b.lines[i]].horizontal) {
+                // Lines of code follow each other in one paragraph, each on its own line.
+                line.preformatted = true;
+                line.glyphs = spacedCodeLine(m_lines[b.lines[i]], codeLeft);
+            } else if (!line.endsParagraph) {
                 const lineDirection& next = own[i + 1];
                 const textDirection side = paragraph == textDirection::none ? next.opening : paragraph;
                 line.endsParagraph = (next.certain && paragraph != textDirection::none && next.opening != paragraph)
@@ -380,6 +409,28 @@ private:
             column.lines.push_back(std::move(line));
             sources.push_back(&m_lines[b.lines[i]]);
             directions.push_back(own[i]);
+        }
+    }
+
+    // A listing is a paragraph of its own: it ends at its last line of code
+    // and starts at its first when a second one follows (a word of code
+    // alone on the last line of a sentence goes on with the sentence).
+    bool endsOrStartsListing(const block& b, size_t i) const
+    {
+        const auto code = [&](size_t k) { return k < b.lines.size() && m_looks[b.lines[k]].monospace; };
+        return (code(i) && !code(i + 1)) || (!code(i) && code(i + 1) && code(i + 2));
+    }
+
+    // Lines of code one right under the other are one listing, however far
+    // their lengths and indents split them into blocks.
+    static void keepListingsWhole(std::vector<layoutLine>& lines, const std::vector<const textLine*>& sources)
+    {
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            const textLine &line = *sources[i], &next = *sources[i + 1];
+            const float drop = next.baseline - line.baseline;
+            if (lines[i].preformatted && lines[i + 1].preformatted && drop > 0.5f * line.size
+                && drop < 1.5f * line.size && similarSize(line.size, next.size))
+                lines[i].endsParagraph = false;
         }
     }
 
@@ -444,11 +495,13 @@ private:
         return side.room(line) > side.firstWordWidth(next) + 0.5f * size;
     }
 
-    // Clearly shorter than the reference and in its middle, not flush left.
-    bool isCentred(const textLine& line) const
+    // Clearly shorter than the reference and in its middle, not flush left:
+    // how far its middle is from the reference's; infinite when it is not.
+    float offCentre(const textLine& line) const
     {
+        float off = kInfinity;
         if (!line.horizontal)
-            return false;
+            return off;
         for (const range& reference : m_references) {
             const float width = line.x1 - line.x0;
             const float left = line.x0 - reference.x0;
@@ -457,12 +510,14 @@ private:
                 continue;
             const float tolerance = std::max(0.05f * reference.width(), kCentreTolerance * line.size);
             if (std::fabs(left - right) <= tolerance)
-                return true;
+                off = std::min(off, 0.5f * std::fabs(left - right));
         }
-        return false;
+        return off;
     }
 
     const std::vector<textLine>& m_lines;
+    const std::vector<lineLook>& m_looks;
+    centredLineFinder& m_centring;
     std::vector<range> m_references;
 };
 
@@ -504,6 +559,12 @@ float typicalSize(const std::vector<textLine>& lines)
 std::vector<layoutSection> arrangePage(const pageContent& page)
 {
     const std::vector<textLine> lines = collectTextLines(page);
+    const std::vector<fontTraits> fonts = traitsOfFonts(page.fonts);
+    std::vector<lineLook> looks;
+    looks.reserve(lines.size());
+    for (const textLine& line : lines)
+        looks.push_back(lookOfLine(line, fonts));
+    centredLineFinder centring(lines);
     const std::vector<block> blocks = blockBuilder(lines).build();
     const float gutter = std::max(3.0f, 0.5f * typicalSize(lines));
     const range area = textArea(lines, page.width);
@@ -522,7 +583,7 @@ std::vector<layoutSection> arrangePage(const pageContent& page)
                 }
                 references = {own};
             }
-            layoutColumn column = lineMarker(lines, references).column(blocks, columnBlocks);
+            layoutColumn column = lineMarker(lines, looks, centring, references).column(blocks, columnBlocks);
             if (!column.lines.empty())
                 section.columns.push_back(std::move(column));
         }

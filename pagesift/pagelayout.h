@@ -9,7 +9,9 @@
 // right, each read top to bottom. Within a block a line ends its paragraph
 // at the block's end, before an indented first line, when the next line's
 // first word would have fitted after it, where centring starts or stops, or
-// where the next line can only be read in the other direction; indents and
+// where the next line can only be read in the other direction, or where a
+// line is set larger, bolder or in a typewriter font and the other is not
+// (a heading, a listing); indents and
 // room are measured from the side the paragraph starts on. A line ending in
 // a word broken by a hyphen never ends its paragraph. Each paragraph takes
 // the direction of its first line with letters, and lines with right-to-left
@@ -26,6 +28,9 @@ struct layoutLine {
     bool endsParagraph = false;
     bool centred = false;
     bool rightToLeft = false;           // the paragraph's base direction is right to left
+    // A line of code: its line break is kept, and so is the room before and
+    // inside it, as spaces (the glyphs may then start with no-break spaces).
+    bool preformatted = false;
 };
 
 struct layoutColumn {

@@ -1,6 +1,7 @@
 #include "pagerecord.h"
 
 #include "fontstyle.h"
+#include "genericfamily.h"
 #include "hyphenatedwords.h"
 #include "platform/fitz/pagecontent.h"
 #include "pagelayout.h"
@@ -77,6 +78,7 @@ struct builtLine {
     char32_t first = 0;
     char32_t last = 0;
     char32_t beforeLast = 0;
+    bool preformatted = false;
 };
 
 bool continuesBrokenWord(const builtLine& line, const builtLine& next)
@@ -113,6 +115,7 @@ public:
             fontStyle style = styleFromFontName(face.name);
             style.bold = style.bold || face.bold;
             style.italic = style.italic || face.italic;
+            style.family = familyWithFallback(style.family, face);
             m_styles.push_back(std::move(style));
         }
     }
@@ -136,7 +139,11 @@ public:
             ns_epub::epubLine* line = lines[i].line;
             if (line->endsParagraph)
                 continue;
-            if (continuesBrokenWord(lines[i], lines[i + 1])) {
+            if (lines[i].preformatted) {
+                // A line of code keeps its break: a line separator, which the
+                // page writer writes as a line break.
+                line->words.back()->text += u'\u2028';
+            } else if (continuesBrokenWord(lines[i], lines[i + 1])) {
                 // A soft hyphen is only ever the typesetter's.
                 if (lines[i].last == 0x00AD)
                     dropEndHyphen(*line);
@@ -155,8 +162,10 @@ private:
     builtLine buildLine(const layoutLine& source) const
     {
         builtLine built;
+        built.preformatted = source.preformatted;
         ns_epub::epubWord* run = nullptr;
         runLook look;
+        std::u16string indent;   // the no-break spaces a line of code starts with
         for (const glyph& g : source.glyphs) {
             char32_t c = g.c;
             if (!isXmlCharacter(c) || c == 0xA || c == 0xD)
@@ -168,6 +177,8 @@ private:
                 // looks do not make runs of their own.
                 if (run)
                     appendUtf16(run->text, c);
+                else if (c == 0x00A0)
+                    indent += u'\u00A0';
                 built.beforeLast = built.last;
                 built.last = c;
                 continue;
@@ -182,6 +193,8 @@ private:
                     built.first = c;
                 }
                 run = newRun(glyphLook);
+                run->text = indent;
+                indent.clear();
                 built.line->words.push_back(run);
                 look = glyphLook;
             }

@@ -24,8 +24,16 @@ QString cssColor(const QString& color)
     return form.match(trimmed).hasMatch() ? trimmed : QString();
 }
 
-// A family name as a CSS string, so spaces, quotes and backslashes in it are safe.
-QString cssFamily(const QString& family)
+bool isGenericFamily(const QString& name)
+{
+    static const QStringList generic{QStringLiteral("serif"), QStringLiteral("sans-serif"),
+                                     QStringLiteral("monospace"), QStringLiteral("cursive"),
+                                     QStringLiteral("fantasy")};
+    return generic.contains(name);
+}
+
+// One family name as a CSS string, so spaces, quotes and backslashes in it are safe.
+QString quotedFamily(const QString& family)
 {
     QString quoted;
     for (const QChar c : family) {
@@ -36,6 +44,20 @@ QString cssFamily(const QString& family)
         quoted += c;
     }
     return quoted.trimmed().isEmpty() ? QString() : QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// A run's family list ("CMTT10, monospace"): each name quoted, the generic
+// kinds a reader falls back on left bare, as CSS wants them.
+QString cssFamily(const QString& families)
+{
+    QStringList list;
+    for (const QString& part : families.split(QLatin1Char(','))) {
+        const QString family = part.trimmed();
+        const QString written = isGenericFamily(family) ? family : quotedFamily(family);
+        if (!written.isEmpty())
+            list << written;
+    }
+    return list.join(QStringLiteral(", "));
 }
 
 QString wordDeclarations(const epubWord* word)
@@ -90,6 +112,10 @@ QString epubCssGenerator::createLineStyle(const epubLine* line) const
 QString epubCssGenerator::wordStyleClass(const epubWord* word)
 {
     const QString style = createFontStyle(word);
+    // The rule is made only for a look not seen before.
+    const auto found = m_classes.constFind(style);
+    if (found != m_classes.constEnd())
+        return found.value();
     return classFor(style, word ? wordDeclarations(word) : QString());
 }
 

@@ -28,6 +28,18 @@ QDomElement pictureBlock(QDomDocument& document, const QString& name)
 
 } // namespace
 
+// A line separator in a run (a line of code ends there) is a line break on the page.
+void epubXhtmlWriter::appendText(QDomElement& span, const QString& text)
+{
+    const QStringList lines = text.split(QChar(0x2028));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            span.appendChild(m_document.createElement(QStringLiteral("br")));
+        if (!lines[i].isEmpty() || lines.size() == 1)
+            span.appendChild(m_document.createTextNode(lines[i]));
+    }
+}
+
 epubXhtmlWriter::epubXhtmlWriter()
     : epubXmlWriter(-1)   // no indentation: it would put spaces between the runs of a paragraph
 {
@@ -170,7 +182,7 @@ bool epubXhtmlWriter::addWords(QDomElement& p, const epubLine* line, convertStat
             m_letters.add(text);
             QDomElement span = m_document.createElement(QStringLiteral("span"));
             span.setAttribute(QStringLiteral("class"), name);
-            span.appendChild(m_document.createTextNode(xmlSafeText(text)));
+            appendText(span, xmlSafeText(text));
             p.appendChild(span);
         } else if (word->kind == 1) {
             // An inline picture is stored like any other, so the page never

@@ -43,6 +43,8 @@ public:
 
 private:
     void noteDeclaredLanguage(epubPage* page);
+    // The run's text, a line break for each line separator in it.
+    void appendText(QDomElement& span, const QString& text);
 
     QDomElement m_body;
     QString m_declaredLanguage;

@@ -59,6 +59,8 @@ void copyLine(fz_context* ctx, const fz_stext_line* source, pageContent& out,
                 face.name = fz_font_name(ctx, ch->font);
                 face.bold = fz_font_is_bold(ctx, ch->font) != 0;
                 face.italic = fz_font_is_italic(ctx, ch->font) != 0;
+                face.fixedPitch = fz_font_is_monospaced(ctx, ch->font) != 0;
+                face.serif = fz_font_is_serif(ctx, ch->font) != 0;
             }
             found = fontIndex.emplace(ch->font, static_cast<int>(out.fonts.size())).first;
             out.fonts.push_back(face);

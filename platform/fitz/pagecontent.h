@@ -37,6 +37,8 @@ struct fontFace {
     std::string name;               // as the document names it, subset prefix and all
     bool bold = false;              // from the font's own flags
     bool italic = false;
+    bool fixedPitch = false;        // the font's own flags say its glyphs are all one width
+    bool serif = false;             // and that they have serifs
 };
 
 // The pixels of a picture in device grey or RGB, to be encoded as PNG.

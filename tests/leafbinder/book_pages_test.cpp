@@ -318,4 +318,16 @@ TEST_F(BookTest, TheStyleSheetCarriesTheRulesOfTheClassesTheBookUses)
     EXPECT_FALSE(plainSheet.contains(QLatin1Char('.') + loudClass + QLatin1Char(' ')));
 }
 
+TEST_F(BookTest, ALineSeparatorInARunIsALineBreakOnThePage)
+{
+    startBook(QStringLiteral("Code"));
+    auto* code = maker.word(u"int main()\u2028{\u2028\u00A0\u00A0return 0;");
+    add(maker.page({maker.section({maker.column({maker.line({code})})})}));
+    finishBook();
+
+    const QDomElement span = descendants(bodyOf(xml(QStringLiteral("page-1.html"))), QStringLiteral("span"))[0];
+    EXPECT_EQ(children(span, QStringLiteral("br")).size(), 2);
+    EXPECT_EQ(span.text(), QStringLiteral("int main(){\u00A0\u00A0return 0;"));
+}
+
 } // namespace

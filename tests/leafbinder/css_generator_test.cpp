@@ -89,4 +89,13 @@ TEST(CssGenerator, RulesUsePointsAndOnlySafeValues)
     EXPECT_EQ(lines[2], QLatin1Char('.') + centre + QStringLiteral(" { text-align: center; }"));
 }
 
+TEST(CssGenerator, AFamilyListNamesItsFontsQuotedAndItsGenericFallbackBare)
+{
+    epubWord code;
+    code.fontFamily = "CMTT10, monospace";
+    epubCssGenerator* css = epubCssGenerator::instance();
+    const QString name = css->wordStyleClass(&code);
+    EXPECT_TRUE(css->styleRules({name}).contains(QLatin1String("font-family: \"CMTT10\", monospace;")));
+}
+
 } // namespace

@@ -1,5 +1,7 @@
-// Font names as documents write them, and the family and style a run gets.
+// Font names as documents write them, and the family, generic fallback and
+// style a run gets.
 #include "fontstyle.h"
+#include "genericfamily.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,32 @@ TEST(FontStyle, FamilyLosesSubsetTagStyleAndFoundryMarks)
         EXPECT_EQ(style.family, c.family) << c.name;
         EXPECT_EQ(style.bold, c.bold) << c.name;
         EXPECT_EQ(style.italic, c.italic) << c.name;
+    }
+}
+
+TEST(FontStyle, EveryFamilyFallsBackOnTheKindOfFontItsNameOrFlagsTell)
+{
+    struct KindCase {
+        const char* name;
+        bool fixedPitch;
+        bool serif;
+        const char* generic;
+    };
+    const KindCase cases[] = {
+        {"ABCDEF+CMTT10", false, false, "monospace"},   {"SFTT1000", false, true, "monospace"},
+        {"Courier-Bold", false, false, "monospace"},    {"DejaVuSansMono", false, false, "monospace"},
+        {"Consolas", false, false, "monospace"},        {"CMSS10", false, true, "sans-serif"},
+        {"Helvetica", false, true, "sans-serif"},       {"ArialUnicodeMS", false, false, "sans-serif"},
+        {"CMR10", false, false, "serif"},               {"TimesNewRomanPSMT", false, false, "serif"},
+        {"F1", true, false, "monospace"},               {"F2", false, true, "serif"},
+        {"F3", false, false, "sans-serif"},
+    };
+    for (const KindCase& c : cases) {
+        conversion::fontFace face;
+        face.name = c.name;
+        face.fixedPitch = c.fixedPitch;
+        face.serif = c.serif;
+        EXPECT_EQ(conversion::genericFamily(face), c.generic) << c.name;
     }
 }
 

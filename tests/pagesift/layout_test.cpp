@@ -80,7 +80,7 @@ TEST_F(LayoutTest, ThreeColumnsOfMixedTextKeepTheirOrderAndEveryWord)
     paragraphStyle style;
     style.width = 150;
     style.size = 9;
-    const QStringList fonts = {QStringLiteral("Times-Roman"), QStringLiteral("Helvetica"), QStringLiteral("Courier")};
+    const QStringList fonts = {QStringLiteral("Times-Roman"), QStringLiteral("Helvetica"), QStringLiteral("Times-Italic")};
     QList<QString> expected;
     for (int column = 0; column < 3; ++column) {
         style.x = 54 + column * 171;
@@ -205,12 +205,12 @@ TEST_F(LayoutTest, RunsSplitWhereFontSizeWeightSlantOrColourChange)
             .arg(run.family, QString::number(run.size), run.color, run.bold ? QStringLiteral("b") : QStringLiteral("-"),
                  run.italic ? QStringLiteral("i") : QStringLiteral("-"));
     };
-    EXPECT_EQ(look(runs[0]), QStringLiteral("Helvetica 12 #000000 --"));
-    EXPECT_EQ(look(runs[1]), QStringLiteral("Helvetica 12 #000000 b-"));
-    EXPECT_EQ(look(runs[2]), QStringLiteral("Helvetica 12 #000000 -i"));
-    EXPECT_EQ(look(runs[3]), QStringLiteral("Helvetica 16 #000000 --"));
-    EXPECT_EQ(look(runs[4]), QStringLiteral("Helvetica 12 #cc3300 --"));
-    EXPECT_EQ(look(runs[5]), QStringLiteral("Times 12 #000000 bi"));
+    EXPECT_EQ(look(runs[0]), QStringLiteral("Helvetica, sans-serif 12 #000000 --"));
+    EXPECT_EQ(look(runs[1]), QStringLiteral("Helvetica, sans-serif 12 #000000 b-"));
+    EXPECT_EQ(look(runs[2]), QStringLiteral("Helvetica, sans-serif 12 #000000 -i"));
+    EXPECT_EQ(look(runs[3]), QStringLiteral("Helvetica, sans-serif 16 #000000 --"));
+    EXPECT_EQ(look(runs[4]), QStringLiteral("Helvetica, sans-serif 12 #cc3300 --"));
+    EXPECT_EQ(look(runs[5]), QStringLiteral("Times, serif 12 #000000 bi"));
 }
 
 TEST_F(LayoutTest, AnEmbeddedFontKeepsItsFamilyName)
@@ -224,7 +224,7 @@ TEST_F(LayoutTest, AnEmbeddedFontKeepsItsFamilyName)
     const std::vector<const parsed::line*> lines = out.pages[0].lines();
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(lines[0]->runs.size(), 1u);
-    EXPECT_EQ(lines[0]->runs[0].family, QStringLiteral("DejaVuSans"));
+    EXPECT_EQ(lines[0]->runs[0].family, QStringLiteral("DejaVuSans, sans-serif"));
     EXPECT_EQ(lines[0]->runs[0].size, 10);
 }
 
@@ -843,6 +843,95 @@ TEST_F(LayoutTest, RotatedPagesReadTheWayTheyAreShown)
     ASSERT_EQ(out.pages.size(), 1u);
     EXPECT_TRUE(out.pages[0].text().contains(QStringLiteral("Page 1"))) << describe(out.pages[0]);
     EXPECT_TRUE(out.pages[0].text().contains(QStringLiteral("second line of the page"))) << describe(out.pages[0]);
+}
+
+// A heading about as wide as the text under it, so no room tells it ends.
+TextRun headingAt(double y, double size, const QString& font)
+{
+    TextRun heading = textAt(QStringLiteral("2.5"), 72, y, size, font);
+    for (int word = 1; testpdf::textWidth(heading) < 440; ++word)
+        heading.text += QStringLiteral(" heading%1").arg(word);
+    return heading;
+}
+
+TEST_F(LayoutTest, AHeadingSetLargerOrBolderIsAParagraphOfItsOwn)
+{
+    PageSpec page;
+    double y = 700;
+    const TextRun larger = headingAt(y, 13, QStringLiteral("Helvetica"));
+    y -= 14;
+    const QStringList first = addJustified(page, testpdf::numberedWords(QStringLiteral("first"), 30), 72, 468, y, 11);
+    const TextRun bolder = headingAt(y, 11, QStringLiteral("Helvetica-Bold"));
+    y -= 13.2;
+    const QStringList second = addJustified(page, testpdf::numberedWords(QStringLiteral("second"), 30), 72, 468, y, 11);
+    page.runs << larger << bolder;
+    DocSpec doc;
+    doc.pages << page;
+    const parsed::result out = parseAll(make(QStringLiteral("heading.pdf"), doc), 1);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].text(), larger.text + QLatin1Char('\n') + paragraphsText({first}) + bolder.text
+                                       + QLatin1Char('\n') + paragraphsText({second}))
+        << describe(out.pages[0]);
+}
+
+TEST_F(LayoutTest, ASentenceEndingInBoldWordsStaysOneParagraph)
+{
+    PageSpec page;
+    TextRun opening = textAt(QStringLiteral("see"), 72, 700, 11);
+    while (testpdf::textWidth(opening) < 440)
+        opening.text += QStringLiteral(" words");
+    page.runs << opening << textAt(QStringLiteral("the bold ending."), 72, 686.8, 11, QStringLiteral("Helvetica-Bold"));
+    DocSpec doc;
+    doc.pages << page;
+    const parsed::result out = parseAll(make(QStringLiteral("ending.pdf"), doc), 1);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].text(), opening.text + QStringLiteral(" the bold ending.\n")) << describe(out.pages[0]);
+}
+
+TEST_F(LayoutTest, AMonospaceListingKeepsItsLineBreaksAndIndentation)
+{
+    const QStringList listing = {QStringLiteral("int main()"), QStringLiteral("{"),
+                                 QStringLiteral("    if (ready)"), QStringLiteral("        go(1, 2);"),
+                                 QStringLiteral("}")};
+    PageSpec page;
+    double y = 700;
+    for (const QString& line : listing) {
+        const qsizetype indent = line.size() - line.trimmed().size();
+        // Courier's cells are 0.6 of its size wide; the spaces inside are drawn.
+        page.runs << textAt(line.trimmed(), 160 + 0.6 * 10 * static_cast<double>(indent), y, 10,
+                            QStringLiteral("Courier"));
+        y -= 12;
+    }
+    DocSpec doc;
+    doc.pages << page;
+    const parsed::result out = parseAll(make(QStringLiteral("listing.pdf"), doc), 1);
+    ASSERT_EQ(out.pages.size(), 1u);
+    QStringList shown = listing;
+    shown.replaceInStrings(QStringLiteral("  "), QStringLiteral("\u00A0\u00A0"));
+    EXPECT_EQ(out.pages[0].text(), shown.join(QChar(0x2028)) + QLatin1Char('\n')) << describe(out.pages[0]);
+    const std::vector<const parsed::line*> lines = out.pages[0].lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0]->runs[0].family, QStringLiteral("Courier, monospace"));
+}
+
+TEST_F(LayoutTest, AJustifiedParagraphIsNotCentredWhileACentredTitleIs)
+{
+    PageSpec page;
+    TextRun title = textAt(QStringLiteral("A Centred Title"), 306, 740, 16);
+    title.align = Qt::AlignHCenter;
+    page.runs << title;
+    double y = 700;
+    // A column narrower than the page, in its middle.
+    addJustified(page, testpdf::numberedWords(QStringLiteral("justified"), 60), 156, 300, y, 11);
+    DocSpec doc;
+    doc.pages << page;
+    const parsed::result out = parseAll(make(QStringLiteral("narrow.pdf"), doc), 1);
+    ASSERT_EQ(out.pages.size(), 1u);
+    QStringList centred;
+    for (const parsed::line* line : out.pages[0].lines())
+        if (line->centred)
+            centred << line->text();
+    EXPECT_EQ(centred, QStringList{QStringLiteral("A Centred Title")}) << describe(out.pages[0]);
 }
 
 } // namespace
