@@ -1,8 +1,6 @@
 #include "parserun.h"
 
 #include "platform/fitz/documentsource.h"
-#include "platform/fitz/fitzcontext.h"
-#include "platform/fitz/fitzpicture.h"
 #include "pagereader.h"
 #include "pdfparseconf.h"
 #include "pdfparseprogress.h"
@@ -187,26 +185,15 @@ bool parseRun::addPage(pageRead& page, pictureStore& pictures)
 }
 
 // The page's pictures as files in the folder, each added to its record; a
-// picture that cannot be saved is left out and said, one that cannot be
-// encoded makes the page unreadable.
+// picture that cannot be saved is left out and said. One shown before
+// names the file stored then; when that one was lost, so is this.
 void parseRun::savePictures(pageRead& page, pictureStore& pictures)
 {
     if (!page.record)
         return;
-    for (pagePicture& picture : page.pictures) {
-        if (picture.suffix.isEmpty()) {
-            if (!m_pictureContext)
-                m_pictureContext = std::make_unique<fitzContext>();
-            if (!m_pictureContext->get()
-                || !encodePng(m_pictureContext->get(), picture.pixels, picture.bytes, [this] { return cancelled(); })) {
-                if (cancelled())
-                    return;
-                noticeUnreadable(page.number, QStringLiteral("cannot encode a picture (out of memory)"));
-                continue;
-            }
-            picture.suffix = QStringLiteral("png");
-        }
-        const QString path = pictures.add(picture.bytes, picture.suffix, page.number);
+    for (const pagePicture& picture : page.pictures) {
+        const QString path = picture.repeated ? pictures.find(picture.key)
+                                              : pictures.add(picture.bytes, picture.suffix, page.number, picture.key);
         if (path.isEmpty()) {
             notice(QStringLiteral("a picture of page %1 could not be saved in %2")
                        .arg(QString::number(page.number), pictures.folder()));

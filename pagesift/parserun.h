@@ -8,14 +8,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <set>
 #include <vector>
 
 namespace conversion {
 
 class documentSource;
-class fitzContext;
 class pageReader;
 struct pageRead;
 class pictureStore;
@@ -66,8 +64,6 @@ private:
     QString m_path;
     QByteArray m_passwords[2];
     QByteArray m_openingPassword;
-    // Encodes the pictures of the pages being handed over, made on first use.
-    std::unique_ptr<fitzContext> m_pictureContext;
     QStringList m_problems;
     std::set<int> m_unread;
 };
