@@ -29,10 +29,10 @@ testpdf::ImageSpec photograph(QRandomGenerator& random)
 
 // Smooth shades with a coarse grain, which deflate packs to about a
 // twentieth, as it does a photograph.
-testpdf::ImageSpec sharedPhotograph(QSize size)
+testpdf::ImageSpec sharedPhotograph(QSize size, quint32 seed = 7)
 {
     QImage image(size, QImage::Format_RGB32);
-    QRandomGenerator random(7);
+    QRandomGenerator random(seed);
     std::vector<int> grain(static_cast<std::size_t>(image.width() / 8 + 1));
     for (int y = 0; y < image.height(); ++y) {
         if (y % 8 == 0)
@@ -130,6 +130,8 @@ QString makeTextHeavyPdf(const QString& path, int pageCount, pdfExtras extras)
             page.images << photograph(random);
         if (!extras.sharedPicture.isEmpty())
             page.images << shared;
+        if (!extras.ownPicture.isEmpty())
+            page.images << sharedPhotograph(extras.ownPicture, static_cast<quint32>(n + 100));
         doc.pages << page;
     }
     QString error;

@@ -23,6 +23,8 @@ struct pdfExtras {
     // the same object on every page and filling most of it, as a PDF with
     // a letterhead or a background picture has.
     QSize sharedPicture;
+    // When not empty, such a picture of its own on every page.
+    QSize ownPicture;
 };
 
 // Writes a PDF of pageCount text-heavy pages (a centred heading and two
