@@ -191,15 +191,23 @@ void parseRun::savePictures(pageRead& page, pictureStore& pictures)
 {
     if (!page.record)
         return;
-    for (const pagePicture& picture : page.pictures) {
-        const QString path = picture.repeated ? pictures.find(picture.key)
-                                              : pictures.add(picture.bytes, picture.suffix, page.number, picture.key);
-        if (path.isEmpty()) {
+    // Those with bytes first: the page lists its pictures top to bottom,
+    // not in the order they were met.
+    std::vector<QString> paths(page.pictures.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const pagePicture& picture = page.pictures[i];
+        if (!picture.repeated)
+            paths[i] = pictures.add(picture.bytes, picture.suffix, page.number, picture.key);
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (page.pictures[i].repeated)
+            paths[i] = pictures.find(page.pictures[i].key);
+        if (paths[i].isEmpty()) {
             notice(QStringLiteral("a picture of page %1 could not be saved in %2")
                        .arg(QString::number(page.number), pictures.folder()));
             continue;
         }
-        page.record->addPicturePath(path.toStdString());
+        page.record->addPicturePath(paths[i].toStdString());
     }
 }
 

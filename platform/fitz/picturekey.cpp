@@ -107,12 +107,38 @@ void describeCoding(fz_context* ctx, const fz_compression_params& params, digest
     }
 }
 
+// The pixels of an image MuPDF decoded as it loaded it (a small one, say):
+// they are at hand, and stand for its stored bytes.
+bool describePixels(fz_context* ctx, fz_image* image, digest& d)
+{
+    fz_pixmap* pixmap = nullptr;
+    fz_var(pixmap);
+    fz_try(ctx)
+    {
+        pixmap = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
+    }
+    fz_catch(ctx)
+    {
+        return false;
+    }
+    const bool described = describeColorspace(ctx, pixmap->colorspace, d);
+    for (int v : {pixmap->w, pixmap->h, int(pixmap->n), int(pixmap->alpha), int(pixmap->s)})
+        d.add(v);
+    const std::size_t row = static_cast<std::size_t>(pixmap->w) * pixmap->n;
+    for (int y = 0; y < pixmap->h; ++y)
+        d.add(pixmap->samples + static_cast<std::ptrdiff_t>(y) * pixmap->stride, row);
+    fz_drop_pixmap(ctx, pixmap);
+    return described;
+}
+
 // Everything the pixels of image depend on; false when that cannot be said.
 bool describeImage(fz_context* ctx, fz_image* image, digest& d, int depth)
 {
-    fz_compressed_buffer* stored = fz_compressed_image_buffer(ctx, image);
-    if (!stored || !stored->buffer || depth > kDeepestMask)
+    if (depth > kDeepestMask)
         return false;
+    fz_compressed_buffer* stored = fz_compressed_image_buffer(ctx, image);
+    // In a PDF an image without stored bytes was decoded as it was loaded.
+    const bool decoded = !stored || !stored->buffer;
     for (int v : {image->w, image->h, int(image->n), int(image->bpc), int(image->imagemask), int(image->interpolate),
                   int(image->invert_cmyk_jpeg), int(image->decoded), int(image->orientation), image->xres, image->yres})
         d.add(v);
@@ -125,11 +151,17 @@ bool describeImage(fz_context* ctx, fz_image* image, digest& d, int depth)
         d.add(image->decode, sizeof(float) * static_cast<std::size_t>(values));
     if (!describeColorspace(ctx, image->colorspace, d))
         return false;
-    describeCoding(ctx, stored->params, d);
-    unsigned char* data = nullptr;
-    const std::size_t size = fz_buffer_storage(ctx, stored->buffer, &data);
-    d.add(static_cast<int>(size));
-    d.add(data, size);
+    d.add(int(decoded));
+    if (decoded) {
+        if (!describePixels(ctx, image, d))
+            return false;
+    } else {
+        describeCoding(ctx, stored->params, d);
+        unsigned char* data = nullptr;
+        const std::size_t size = fz_buffer_storage(ctx, stored->buffer, &data);
+        d.add(static_cast<int>(size));
+        d.add(data, size);
+    }
     d.add(int(image->mask != nullptr));
     return !image->mask || describeImage(ctx, image->mask, d, depth + 1);
 }

@@ -12,12 +12,12 @@ struct fz_image;
 namespace conversion {
 
 // Names the pixels an image of a document decodes to, before it is decoded:
-// a digest of its stored bytes and of everything that changes its pixels
+// a digest of its stored bytes (of its pixels, when MuPDF decoded it as it
+// loaded it) and of everything that changes its pixels
 // (how the bytes are coded, colour space, decode array, colour key, mask,
 // size, resolution) and of the size it is decoded at. Two images get the
 // same key only when they decode to the same pixels; an image that cannot
-// be fully described (pixels only in memory, a colour space computed by a
-// function) gets none.
+// be fully described (a colour space computed by a function) gets none.
 //
 // MuPDF hands out one image object for each image of the document that it
 // keeps loaded, so the key of an image object met again is known without

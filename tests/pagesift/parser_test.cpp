@@ -620,6 +620,23 @@ TEST_F(ParserTest, DifferentPicturesOfOneSizeStayTwoFiles)
     EXPECT_EQ(QImage::fromData(out.pages[1].pictures[0].bytes).pixelColor(59, 39).rgb(), QColor(Qt::green).rgb());
 }
 
+// Two copies of one picture on a page, the lower drawn first: the page
+// lists them top to bottom, both naming the one file.
+TEST_F(ParserTest, APictureDrawnTwiceOnAPageNamesOneFileFromBothPlaces)
+{
+    testpdf::DocSpec doc = testpdf::simpleDoc(1);
+    const QByteArray inlinePicture = "BI /W 2 /H 2 /CS /RGB /BPC 8 ID " + QByteArray(12, '\x40') + "\nEI Q\n";
+    doc.pages[0].rawContent = "q 100 0 0 50 100 100 cm " + inlinePicture + "q 100 0 0 50 100 500 cm " + inlinePicture;
+    parsed::request what;
+    what.path = make(QStringLiteral("twice.pdf"), doc);
+    what.pages = {1};
+    const parsed::result out = parseChecked(what, 1);
+    ASSERT_EQ(out.pages.size(), 1u);
+    ASSERT_EQ(out.pages[0].pictures.size(), 2u);
+    EXPECT_TRUE(out.pages[0].pictures[0].existed);
+    EXPECT_EQ(out.pages[0].pictures[0].path, out.pages[0].pictures[1].path);
+}
+
 // 4000 by 4000 pixels on a square inch and more: read at the half or
 // quarter of that which still keeps 600 dots per inch, never whole.
 TEST_F(ParserTest, AVeryLargePictureIsReadNoLargerThanItsPlaceCanUse)
