@@ -1,5 +1,8 @@
 #include "picturekey.h"
 
+#include <QByteArrayView>
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -19,24 +22,21 @@ constexpr std::size_t kRememberedBytes = 16u << 20;
 // A mask of a mask of ... is described this deep at most.
 constexpr int kDeepestMask = 4;
 
+// A cryptographic digest, so that no two pictures share a key by chance
+// or by design; BLAKE2b reads a stored picture several times faster than
+// SHA-256.
 class digest {
 public:
-    digest() { fz_sha256_init(&m_state); }
     void add(const void* data, std::size_t size)
     {
-        fz_sha256_update(&m_state, static_cast<const unsigned char*>(data), size);
+        m_hash.addData(QByteArrayView(static_cast<const char*>(data), static_cast<qsizetype>(size)));
     }
     void add(int value) { add(&value, sizeof value); }
     void add(const char* text) { add(text, text ? std::strlen(text) + 1 : 0); }
-    QByteArray result()
-    {
-        unsigned char out[32];
-        fz_sha256_final(&m_state, out);
-        return QByteArray(reinterpret_cast<const char*>(out), sizeof out);
-    }
+    QByteArray result() const { return m_hash.result(); }
 
 private:
-    fz_sha256 m_state;
+    QCryptographicHash m_hash{QCryptographicHash::Blake2b_256};
 };
 
 // False for a colour space whose colours a function computes: its pixels
@@ -196,6 +196,7 @@ QByteArray pictureKeys::keyOf(fz_image* image, int w, int h)
 
 QByteArray pictureKeys::digestOf(fz_image* image)
 {
+    // An image object met again needs no reading of its bytes.
     const auto found = std::find_if(m_known.begin(), m_known.end(), [image](const known& k) { return k.image == image; });
     if (found != m_known.end()) {
         // Most recently used last.
