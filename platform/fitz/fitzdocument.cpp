@@ -85,7 +85,7 @@ QString copyPicture(const fz_stext_block* block, const fz_rect& page, pageConten
     picture.x1 = box.x1;
     picture.y1 = box.y1;
     QString error;
-    if (!intake.take(block->u.i.image, picture, &error))
+    if (!intake.take(block, picture, &error))
         return QStringLiteral("cannot decode a picture: %1").arg(error);
     out.pictures.push_back(std::move(picture));
     return QString();

@@ -6,19 +6,39 @@
 
 #include <new>
 
+extern "C" {
+#include <mupdf/fitz.h>
+}
+
 namespace conversion {
+namespace {
+
+int sign(float v)
+{
+    return v > 0 ? 1 : (v < 0 ? 2 : 0);
+}
+
+// How the page turns or mirrors the picture, its scale left aside: a
+// picture drawn turned is another picture if ever it is kept turned.
+int turnOf(const fz_matrix& m)
+{
+    return sign(m.a) + 3 * sign(m.b) + 9 * sign(m.c) + 27 * sign(m.d);
+}
+
+} // namespace
 
 pictureIntake::pictureIntake(fz_context* ctx, const readingStop* stop) : m_ctx(ctx), m_stop(stop), m_keys(ctx)
 {
 }
 
-bool pictureIntake::take(fz_image* image, pagePicture& picture, QString* error)
+bool pictureIntake::take(const fz_stext_block* block, pagePicture& picture, QString* error)
 {
+    fz_image* image = block->u.i.image;
     int w = 0;
     int h = 0;
     if (!decodeSize(image, picture.x1 - picture.x0, picture.y1 - picture.y0, w, h))
         w = h = 0;
-    picture.key = m_keys.keyOf(image, w, h);
+    picture.key = m_keys.keyOf(image, w, h, turnOf(block->u.i.transform));
     if (!picture.key.isEmpty() && (m_met.contains(picture.key) || m_metOnPage.contains(picture.key))) {
         picture.repeated = true;
         return true;

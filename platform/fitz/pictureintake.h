@@ -8,7 +8,7 @@
 #include <QString>
 
 struct fz_context;
-struct fz_image;
+struct fz_stext_block;
 
 namespace conversion {
 
@@ -32,9 +32,10 @@ public:
     // is stopped.
     pictureIntake(fz_context* ctx, const readingStop* stop);
 
-    // The picture of image into picture, whose box is set: false, with
-    // *error saying why, when it cannot be decoded or encoded.
-    bool take(fz_image* image, pagePicture& picture, QString* error);
+    // The picture of an image block of a text page into picture, whose box
+    // is set: false, with *error saying why, when it cannot be decoded or
+    // encoded.
+    bool take(const fz_stext_block* block, pagePicture& picture, QString* error);
     void pageDone();
     void pageLost();
 

@@ -178,7 +178,7 @@ pictureKeys::~pictureKeys()
         fz_drop_image(m_ctx, each.image);
 }
 
-QByteArray pictureKeys::keyOf(fz_image* image, int w, int h)
+QByteArray pictureKeys::keyOf(fz_image* image, int w, int h, int turn)
 {
     if (!m_ctx || !image)
         return QByteArray();
@@ -186,8 +186,8 @@ QByteArray pictureKeys::keyOf(fz_image* image, int w, int h)
         QByteArray key = digestOf(image);
         if (key.isEmpty())
             return key;
-        const int size[2] = {w, h};
-        key.append(reinterpret_cast<const char*>(size), sizeof size);
+        const int drawn[3] = {w, h, turn};
+        key.append(reinterpret_cast<const char*>(drawn), sizeof drawn);
         return key;
     } catch (const std::bad_alloc&) {
         return QByteArray();

@@ -32,9 +32,10 @@ public:
     pictureKeys(const pictureKeys&) = delete;
     pictureKeys& operator=(const pictureKeys&) = delete;
 
-    // The key of image decoded at w by h pixels (0 by 0: its own size);
-    // empty when it has none. Want of memory gives none too.
-    QByteArray keyOf(fz_image* image, int w, int h);
+    // The key of image decoded at w by h pixels (0 by 0: its own size) and
+    // turned as turn (any number that tells turns apart); empty when it has
+    // none. Want of memory gives none too.
+    QByteArray keyOf(fz_image* image, int w, int h, int turn);
 
 private:
     struct known {
