@@ -1,8 +1,6 @@
 #include "parserun.h"
 
 #include "platform/fitz/documentsource.h"
-#include "platform/fitz/fitzcontext.h"
-#include "platform/fitz/fitzpicture.h"
 #include "pagereader.h"
 #include "pdfparseconf.h"
 #include "pdfparseprogress.h"
@@ -197,32 +195,29 @@ bool parseRun::addPage(pageRead& page, pictureStore& pictures)
 }
 
 // The page's pictures as files in the folder, each added to its record; a
-// picture that cannot be saved is left out and said, one that cannot be
-// encoded makes the page unreadable.
+// picture that cannot be saved is left out and said. One shown before
+// names the file stored then; when that one was lost, so is this.
 void parseRun::savePictures(pageRead& page, pictureStore& pictures)
 {
     if (!page.record)
         return;
-    for (pagePicture& picture : page.pictures) {
-        if (picture.suffix.isEmpty()) {
-            if (!m_pictureContext)
-                m_pictureContext = std::make_unique<fitzContext>();
-            if (!m_pictureContext->get()
-                || !encodePng(m_pictureContext->get(), picture.pixels, picture.bytes, [this] { return cancelled(); })) {
-                if (cancelled())
-                    return;
-                noticeUnreadable(page.number, QStringLiteral("cannot encode a picture (out of memory)"));
-                continue;
-            }
-            picture.suffix = QStringLiteral("png");
-        }
-        const QString path = pictures.add(picture.bytes, picture.suffix, page.number);
-        if (path.isEmpty()) {
+    // Those with bytes first: the page lists its pictures top to bottom,
+    // not in the order they were met.
+    std::vector<QString> paths(page.pictures.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const pagePicture& picture = page.pictures[i];
+        if (!picture.repeated)
+            paths[i] = pictures.add(picture.bytes, picture.suffix, page.number, picture.key);
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (page.pictures[i].repeated)
+            paths[i] = pictures.find(page.pictures[i].key);
+        if (paths[i].isEmpty()) {
             notice(QStringLiteral("a picture of page %1 could not be saved in %2")
                        .arg(QString::number(page.number), pictures.folder()));
             continue;
         }
-        page.record->addPicturePath(path.toStdString());
+        page.record->addPicturePath(paths[i].toStdString());
     }
 }
 

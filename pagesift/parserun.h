@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,7 +15,6 @@
 namespace conversion {
 
 class documentSource;
-class fitzContext;
 class pageReader;
 struct pageRead;
 class pictureStore;
@@ -68,8 +66,6 @@ private:
     QByteArray m_passwords[2];
     QByteArray m_openingPassword;
     std::string m_language;     // as the document declares it; empty when it does not
-    // Encodes the pictures of the pages being handed over, made on first use.
-    std::unique_ptr<fitzContext> m_pictureContext;
     QStringList m_problems;
     std::set<int> m_unread;
 };

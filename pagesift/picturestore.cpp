@@ -32,6 +32,8 @@ pictureStore::pictureStore(const QString& folder)
 pictureStore::~pictureStore()
 {
     removeAdded();
+    for (const QString& path : std::as_const(m_kept))
+        QFile::remove(path);
 }
 
 bool pictureStore::isReady() const
@@ -44,7 +46,7 @@ QString pictureStore::folder() const
     return m_folder;
 }
 
-QString pictureStore::add(const QByteArray& bytes, const QString& suffix, int pageNumber)
+QString pictureStore::add(const QByteArray& bytes, const QString& suffix, int pageNumber, const QByteArray& key)
 {
     if (m_folder.isEmpty())
         return QString();
@@ -63,8 +65,16 @@ QString pictureStore::add(const QByteArray& bytes, const QString& suffix, int pa
         QFile::remove(path);
         return QString();
     }
-    m_added << path;
+    if (key.isEmpty())
+        m_added << path;
+    else
+        m_kept.insert(key, path);
     return path;
+}
+
+QString pictureStore::find(const QByteArray& key) const
+{
+    return key.isEmpty() ? QString() : m_kept.value(key);
 }
 
 void pictureStore::removeAdded()

@@ -2,7 +2,7 @@
 
 #include "documentlanguage.h"
 #include "documentsource.h"
-#include "fitzpicture.h"
+#include "pictureintake.h"
 #include "fitztextlines.h"
 #include "pagecontent.h"
 #include "pagereading.h"
@@ -73,8 +73,8 @@ void copyLine(fz_context* ctx, const fz_stext_line* source, pageContent& out,
 }
 
 // Empty, or why the picture could not be kept: the page then lost it.
-QString copyPicture(fz_context* ctx, const fz_stext_block* block, const fz_rect& page, pageContent& out,
-                    std::unordered_map<fz_image*, bool>& seen)
+QString copyPicture(const fz_stext_block* block, const fz_rect& page, pageContent& out,
+                    std::unordered_map<fz_image*, bool>& seen, pictureIntake& intake)
 {
     const fz_rect box = fz_intersect_rect(block->bbox, page);
     if (fz_is_empty_rect(box) || box.x1 - box.x0 < kSmallestPicture || box.y1 - box.y0 < kSmallestPicture)
@@ -88,7 +88,7 @@ QString copyPicture(fz_context* ctx, const fz_stext_block* block, const fz_rect&
     picture.x1 = box.x1;
     picture.y1 = box.y1;
     QString error;
-    if (!preparePicture(ctx, block->u.i.image, picture, &error))
+    if (!intake.take(block, picture, &error))
         return QStringLiteral("cannot decode a picture: %1").arg(error);
     out.pictures.push_back(std::move(picture));
     return QString();
@@ -139,7 +139,7 @@ private:
 // The text page's lines and pictures into out; *damage gets runDamage, or
 // else a picture the book cannot have.
 void copyPage(fz_context* ctx, const fz_stext_page* text, pageContent& out, QString* damage, const QString& runDamage,
-              const readingStop* stop)
+              const readingStop* stop, pictureIntake& intake)
 {
     out.width = text->mediabox.x1 - text->mediabox.x0;
     out.height = text->mediabox.y1 - text->mediabox.y0;
@@ -157,7 +157,7 @@ void copyPage(fz_context* ctx, const fz_stext_page* text, pageContent& out, QStr
             // A stopped reading delivers nothing: its pictures need not be decoded.
             if (stop && stop->stopped())
                 break;
-            const QString lost = copyPicture(ctx, block, text->mediabox, out, seenImages);
+            const QString lost = copyPicture(block, text->mediabox, out, seenImages, intake);
             if (lostPicture.isEmpty())
                 lostPicture = lost;
         }
@@ -277,9 +277,11 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
         return false;
     }
     try {
-        copyPage(m_ctx, target.text, out, damage, reading.damage, m_stop);
+        copyPage(m_ctx, target.text, out, damage, reading.damage, m_stop, m_pictures);
+        m_pictures.pageDone();
     } catch (...) {
         // Want of memory while copying: the text page goes all the same.
+        m_pictures.pageLost();
         target.discard(m_ctx);
         throw;
     }

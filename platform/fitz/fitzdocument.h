@@ -5,6 +5,7 @@
 #include "finishedpages.h"
 #include "fitzcontext.h"
 #include "lostcontent.h"
+#include "pictureintake.h"
 
 #include <QByteArray>
 #include <QString>
@@ -50,8 +51,8 @@ public:
     int pageCount(long long* claimed = nullptr) const;
 
     // The text lines, fonts and pictures of the page with 0-based index,
-    // pictures in device grey or RGB with their pixels still to be encoded
-    // (fitzpicture.h). False when the page cannot be loaded at all (*error
+    // pictures as files, those met on pages before only by their key
+    // (pictureintake.h). False when the page cannot be loaded at all (*error
     // says why). True otherwise, with *damage empty when the page was read
     // whole, or what was lost when it is damaged by the list of
     // lostcontent.h (the page then holds what could be read).
@@ -76,6 +77,8 @@ private:
     finishedPages m_finishedPages;
     readingStop* m_stop;
     lostContent m_lostContent;
+    // After the context, so its pictures are let go first.
+    pictureIntake m_pictures{m_ctx, m_stop};
     std::function<void()> m_drawingHook;
 };
 

@@ -229,4 +229,9 @@ bool encodePng(fz_context* ctx, const picturePixels& pixels, QByteArray& bytes, 
     return true;
 }
 
+bool decodeSize(const fz_image* image, float width, float height, int& w, int& h)
+{
+    return sizeNeeded(image, width, height, w, h);
+}
+
 } // namespace conversion

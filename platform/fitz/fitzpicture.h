@@ -31,6 +31,10 @@ bool preparePicture(fz_context* ctx, fz_image* image, pagePicture& picture, QStr
 bool encodePng(fz_context* ctx, const picturePixels& pixels, QByteArray& bytes,
                const std::function<bool()>& stopped = {});
 
+// The size preparePicture decodes image at in a box of width by height
+// points; false when that is its own size.
+bool decodeSize(const fz_image* image, float width, float height, int& w, int& h);
+
 } // namespace conversion
 
 #endif

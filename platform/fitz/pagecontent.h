@@ -57,6 +57,10 @@ struct pagePicture {
     QByteArray bytes;
     QString suffix;                 // "png" or "jpg"; empty while pixels waits
     picturePixels pixels;
+    // The same for the same pixels (picturekey.h); empty when unknown.
+    QByteArray key;
+    // Met before with this key: no bytes, the file made then serves.
+    bool repeated = false;
 };
 
 struct pageContent {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace bench {
 
@@ -23,6 +24,30 @@ testpdf::ImageSpec photograph(QRandomGenerator& random)
     picture.image = image;
     picture.rect = QRectF(230, 360, 150, 150);
     picture.format = "JPEG";
+    return picture;
+}
+
+// Smooth shades with a coarse grain, which deflate packs to about a
+// twentieth, as it does a photograph.
+testpdf::ImageSpec sharedPhotograph(QSize size, quint32 seed = 7)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    std::vector<int> grain(static_cast<std::size_t>(image.width() / 8 + 1));
+    for (int y = 0; y < image.height(); ++y) {
+        if (y % 8 == 0)
+            for (int& g : grain)
+                g = static_cast<int>(random.bounded(6));
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int g = grain[static_cast<std::size_t>(x / 8)];
+            line[x] = qRgb((x * 255 / image.width() + g) & 0xFF, (y * 255 / image.height() + g) & 0xFF,
+                           ((x + y) / 16 + g) & 0xFF);
+        }
+    }
+    testpdf::ImageSpec picture;
+    picture.image = image;
+    picture.rect = QRectF(56, 100, 500, 500.0 * size.height() / size.width());
     return picture;
 }
 
@@ -62,6 +87,8 @@ QString makeTextHeavyPdf(const QString& path, int pageCount, pdfExtras extras)
         "come", "made", "may", "part", "conversion", "paragraph", "structured", "extraction", "reading"};
     QRandomGenerator random(42);
     testpdf::DocSpec doc;
+    const testpdf::ImageSpec shared = extras.sharedPicture.isEmpty() ? testpdf::ImageSpec()
+                                                                     : sharedPhotograph(extras.sharedPicture);
     for (int n = 0; n < pageCount; ++n) {
         testpdf::PageSpec page;
         testpdf::TextRun heading;
@@ -101,6 +128,10 @@ QString makeTextHeavyPdf(const QString& path, int pageCount, pdfExtras extras)
         }
         if (extras.pictures)
             page.images << photograph(random);
+        if (!extras.sharedPicture.isEmpty())
+            page.images << shared;
+        if (!extras.ownPicture.isEmpty())
+            page.images << sharedPhotograph(extras.ownPicture, static_cast<quint32>(n + 100));
         doc.pages << page;
     }
     QString error;

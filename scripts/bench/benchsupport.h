@@ -4,6 +4,7 @@
 // What the benchmark programs share: a text-heavy test PDF and this
 // process's memory figures.
 
+#include <QSize>
 #include <QString>
 
 namespace bench {
@@ -18,6 +19,12 @@ struct pdfExtras {
     // ("low-" / "level"), and the compounds also stand whole inside lines,
     // as in a book set justified.
     bool hyphenated = false;
+    // When not empty, one photograph-like picture of this many pixels,
+    // the same object on every page and filling most of it, as a PDF with
+    // a letterhead or a background picture has.
+    QSize sharedPicture;
+    // When not empty, such a picture of its own on every page.
+    QSize ownPicture;
 };
 
 // Writes a PDF of pageCount text-heavy pages (a centred heading and two

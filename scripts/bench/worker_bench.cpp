@@ -6,14 +6,15 @@
 //   Text mode: `mutool draw -F stext`.
 //
 //   worker_bench [text|picture] [--pages N] [--pictures] [--hyphenated] [--peak] [file.pdf]
-//   worker_bench --write file.pdf [--pages N] [--pictures] [--hyphenated]
+//   worker_bench --write file.pdf [--pages N] [--pictures] [--hyphenated] [--shared-picture W H] [--own-picture W H]
 //   worker_bench text|picture --stop-after MS [--pages N] file.pdf
 //
 // Without a mode both modes run, each in a process of its own so that their
 // memory peaks stay apart. Without a file a text-heavy PDF of N pages
 // (default 100) is made first, with --pictures one with a picture of its
 // own on every page, with --hyphenated one whose lines often end in a
-// broken word. Memory is read after a tenth of the pages and
+// broken word, with --shared-picture one W by H picture drawn on every
+// page, with --own-picture such a picture of its own on every page. Memory is read after a tenth of the pages and
 // at the end: a flat peak means memory does not grow with the page count.
 // --write only writes that PDF, so that other builds can convert the same
 // file.
@@ -324,6 +325,13 @@ int main(int argc, char* argv[])
             g_extras.pictures = true;
         else if (argument == QLatin1String("--hyphenated"))
             g_extras.hyphenated = true;
+        else if (argument == QLatin1String("--shared-picture") && i + 2 < arguments.size()) {
+            g_extras.sharedPicture = QSize(arguments.at(i + 1).toInt(), arguments.at(i + 2).toInt());
+            i += 2;
+        } else if (argument == QLatin1String("--own-picture") && i + 2 < arguments.size()) {
+            g_extras.ownPicture = QSize(arguments.at(i + 1).toInt(), arguments.at(i + 2).toInt());
+            i += 2;
+        }
         else if (argument == QLatin1String("--write") && i + 1 < arguments.size())
             written = caller.absoluteFilePath(arguments.at(++i));
         else
@@ -332,7 +340,7 @@ int main(int argc, char* argv[])
     if (pages < 1) {
         std::fprintf(stderr, "usage: worker_bench [text|picture] [--pages N] [--pictures] [--hyphenated] [--peak]"
                              " [file.pdf]\n       worker_bench --write file.pdf [--pages N] [--pictures]"
-                             " [--hyphenated]\n       worker_bench text|picture --stop-after MS [--pages N]"
+                             " [--hyphenated] [--shared-picture W H] [--own-picture W H]\n       worker_bench text|picture --stop-after MS [--pages N]"
                              " file.pdf\n");
         return 2;
     }

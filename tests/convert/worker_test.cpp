@@ -375,6 +375,24 @@ TEST_F(WorkerTask, TextModeMakesAValidBookOfEveryPageBesideTheUsersFolder)
     EXPECT_EQ(epubcheckProblems(bookPath(task)), QStringList());
 }
 
+TEST_F(WorkerTask, TextModeStoresAPictureShownOnEveryPageOnceForAllOfThem)
+{
+    testpdf::DocSpec doc = numberedDoc(3);
+    QImage logo(40, 30, QImage::Format_RGB32);
+    logo.fill(Qt::darkCyan);
+    for (testpdf::PageSpec& page : doc.pages)
+        page.images << testpdf::ImageSpec{logo, QRectF(10, 60, 40, 30)};
+    const Task task = taskFor(makePdf(QStringLiteral("Logo.pdf"), doc), 3);
+    ASSERT_TRUE(runTask(&m_row, task).succeeded);
+
+    const QString book = unpacked(task);
+    const QStringList stored = QDir(book + QStringLiteral("/OEBPS")).entryList({QStringLiteral("*.png")});
+    ASSERT_EQ(stored.size(), 1) << stored.join(QLatin1Char(' ')).toStdString();
+    for (const QString& page : pageFiles(book))
+        EXPECT_TRUE(testfiles::readAll(page).contains("src=\"" + stored[0].toUtf8() + '"')) << page.toStdString();
+    EXPECT_EQ(epubcheckProblems(bookPath(task)), QStringList());
+}
+
 TEST_F(WorkerTask, PictureModeMakesAValidBookOfOnePicturePerPage)
 {
     makeUsersFolder(folder());

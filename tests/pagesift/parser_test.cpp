@@ -572,7 +572,7 @@ testpdf::DocSpec pictureDoc(const QByteArray& format)
     return doc;
 }
 
-TEST_F(ParserTest, APictureOfThePageArrivesAsAFileThatIsGoneAfterwards)
+TEST_F(ParserTest, APictureShownOnSeveralPagesArrivesAsOneFileThatIsGoneAfterwards)
 {
     const QString path = make(QStringLiteral("picture.pdf"), pictureDoc("PNG"));
     parsed::request what;
@@ -585,7 +585,7 @@ TEST_F(ParserTest, APictureOfThePageArrivesAsAFileThatIsGoneAfterwards)
         ASSERT_EQ(page.pictures.size(), 1u) << describe(page);
         const parsed::picture& picture = page.pictures[0];
         EXPECT_TRUE(picture.existed);
-        EXPECT_FALSE(QFileInfo::exists(picture.path)) << "removed after the callback";
+        EXPECT_FALSE(QFileInfo::exists(picture.path)) << "removed after the parse";
         EXPECT_TRUE(picture.path.endsWith(QLatin1String(".png")));
         names << QFileInfo(picture.path).fileName();
         const QImage image = QImage::fromData(picture.bytes);
@@ -595,13 +595,46 @@ TEST_F(ParserTest, APictureOfThePageArrivesAsAFileThatIsGoneAfterwards)
         EXPECT_EQ(image.pixelColor(50, 30).rgb(), QColor(20, 120, 220).rgb());
     }
     names.removeDuplicates();
-    EXPECT_EQ(names.size(), 3) << "each picture of a book has a name of its own";
+    EXPECT_EQ(names.size(), 1) << "the picture is stored once for every page that shows it";
 
     // The private folder lay under the temporary folder and is gone.
     EXPECT_EQ(out.pages[0].pictures[0].folderPermissions & othersMayUse, QFileDevice::Permissions());
     const QString folder = QFileInfo(out.pages[0].pictures[0].path).absolutePath();
     EXPECT_TRUE(folder.startsWith(QDir::tempPath() + QLatin1Char('/'))) << folder.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(ParserTest, DifferentPicturesOfOneSizeStayTwoFiles)
+{
+    testpdf::DocSpec doc = pictureDoc("PNG");
+    QImage other = testImage();
+    other.setPixelColor(59, 39, Qt::green);
+    doc.pages[1].images[0].image = other;
+    parsed::request what;
+    what.path = make(QStringLiteral("two.pdf"), doc);
+    what.pages = {1, 2};
+    const parsed::result out = parseChecked(what, 2);
+    ASSERT_EQ(out.pages.size(), 2u);
+    ASSERT_EQ(out.pages[1].pictures.size(), 1u);
+    EXPECT_NE(out.pages[0].pictures.at(0).path, out.pages[1].pictures[0].path);
+    EXPECT_EQ(QImage::fromData(out.pages[1].pictures[0].bytes).pixelColor(59, 39).rgb(), QColor(Qt::green).rgb());
+}
+
+// Two copies of one picture on a page, the lower drawn first: the page
+// lists them top to bottom, both naming the one file.
+TEST_F(ParserTest, APictureDrawnTwiceOnAPageNamesOneFileFromBothPlaces)
+{
+    testpdf::DocSpec doc = testpdf::simpleDoc(1);
+    const QByteArray inlinePicture = "BI /W 2 /H 2 /CS /RGB /BPC 8 ID " + QByteArray(12, '\x40') + "\nEI Q\n";
+    doc.pages[0].rawContent = "q 100 0 0 50 100 100 cm " + inlinePicture + "q 100 0 0 50 100 500 cm " + inlinePicture;
+    parsed::request what;
+    what.path = make(QStringLiteral("twice.pdf"), doc);
+    what.pages = {1};
+    const parsed::result out = parseChecked(what, 1);
+    ASSERT_EQ(out.pages.size(), 1u);
+    ASSERT_EQ(out.pages[0].pictures.size(), 2u);
+    EXPECT_TRUE(out.pages[0].pictures[0].existed);
+    EXPECT_EQ(out.pages[0].pictures[0].path, out.pages[0].pictures[1].path);
 }
 
 // 4000 by 4000 pixels on a square inch and more: read at the half or
