@@ -21,11 +21,19 @@
 
 namespace conversion {
 
+// A picture of the page standing in a line of text, or alone on a line of
+// its own (a line without glyphs).
+struct linePicture {
+    int picture = 0;                    // index into pageContent::pictures
+    size_t before = 0;                  // the glyph it stands before; glyphs.size() at the end
+};
+
 struct layoutLine {
     std::vector<glyph> glyphs;          // in reading order, no space at either end
     bool endsParagraph = false;
     bool centred = false;
     bool rightToLeft = false;           // the paragraph's base direction is right to left
+    std::vector<linePicture> pictures;  // by place in the line
 };
 
 struct layoutColumn {

@@ -193,14 +193,15 @@ void parseRun::savePictures(pageRead& page, pictureStore& pictures)
 {
     if (!page.record)
         return;
-    for (pagePicture& picture : page.pictures) {
+    for (size_t index = 0; index < page.pictures.size(); ++index) {
+        pagePicture& picture = page.pictures[index];
         if (picture.suffix.isEmpty()) {
             if (!m_pictureContext)
                 m_pictureContext = std::make_unique<fitzContext>();
             if (!m_pictureContext->get()
                 || !encodePng(m_pictureContext->get(), picture.pixels, picture.bytes, [this] { return cancelled(); })) {
                 if (cancelled())
-                    return;
+                    break;
                 noticeUnreadable(page.number, QStringLiteral("cannot encode a picture (out of memory)"));
                 continue;
             }
@@ -212,8 +213,9 @@ void parseRun::savePictures(pageRead& page, pictureStore& pictures)
                        .arg(QString::number(page.number), pictures.folder()));
             continue;
         }
-        page.record->addPicturePath(path.toStdString());
+        page.record->addPicturePath(static_cast<int>(index), path.toStdString());
     }
+    page.record->dropPicturesWithoutFile();
 }
 
 // False when the parse was cancelled while it waited; the reading then ends

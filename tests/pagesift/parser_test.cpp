@@ -663,6 +663,59 @@ TEST_F(ParserTest, AJpegPictureIsPassedOnAsItIs)
     EXPECT_EQ(picture.bytes, jpeg);
 }
 
+testpdf::TextRun textAt(const QString& text, double x, double y)
+{
+    testpdf::TextRun run;
+    run.text = text;
+    run.x = x;
+    run.y = y;
+    return run;
+}
+
+TEST_F(ParserTest, AFigureStandsBetweenTheTextAboveAndItsCaptionBelow)
+{
+    testpdf::PageSpec page;
+    page.runs << textAt(QStringLiteral("Text above the figure."), 72, 700)
+              << textAt(QStringLiteral("Figure 1: a blue picture."), 100, 430)
+              << textAt(QStringLiteral("Text below the figure."), 72, 380);
+    page.images << testpdf::ImageSpec{testImage(), QRectF(100, 450, 240, 160)};
+    const parsed::page out = parseOnePage(QStringLiteral("figure.pdf"), page);
+    EXPECT_EQ(out.text(), QStringLiteral("Text above the figure.\n[img]\nFigure 1: a blue picture.\n"
+                                         "Text below the figure.\n"))
+        << describe(out);
+}
+
+// The same icon twice in one line: each stays between its words.
+TEST_F(ParserTest, IconsInALineStandBetweenItsWords)
+{
+    testpdf::PageSpec page;
+    const testpdf::TextRun press = textAt(QStringLiteral("Press"), 72, 700);
+    const double icon = 72 + testpdf::textWidth(press) + 6;
+    page.runs << press << textAt(QStringLiteral("or"), icon + 18, 700)
+              << textAt(QStringLiteral("to save."), icon + 54, 700);
+    page.images << testpdf::ImageSpec{testImage(), QRectF(icon, 698, 12, 10)}
+                << testpdf::ImageSpec{testImage(), QRectF(icon + 36, 698, 12, 10)};
+    const parsed::page out = parseOnePage(QStringLiteral("icons.pdf"), page);
+    EXPECT_EQ(out.text(), QStringLiteral("Press [img] or [img] to save.\n")) << describe(out);
+    ASSERT_EQ(out.pictures.size(), 2u);
+    EXPECT_TRUE(out.pictures[1].existed);
+}
+
+// /Rotate 90 turns the page a quarter clockwise: the red corner of the
+// picture's top left stands at its top right.
+TEST_F(ParserTest, APictureOnATurnedPageIsStoredTurned)
+{
+    testpdf::PageSpec page;
+    page.rotate = 90;
+    page.images << testpdf::ImageSpec{testImage(), QRectF(100, 300, 240, 160)};
+    const parsed::page out = parseOnePage(QStringLiteral("turned.pdf"), page);
+    ASSERT_EQ(out.pictures.size(), 1u);
+    const QImage image = QImage::fromData(out.pictures[0].bytes);
+    ASSERT_EQ(image.size(), QSize(40, 60));
+    EXPECT_EQ(image.pixelColor(37, 2).rgb(), QColor(Qt::red).rgb());
+    EXPECT_EQ(image.pixelColor(2, 2).rgb(), QColor(20, 120, 220).rgb());
+}
+
 TEST_F(ParserTest, AGivenPictureFolderIsMadeUsedAndLeftEmpty)
 {
     const QString path = make(QStringLiteral("folder.pdf"), pictureDoc("PNG"));
