@@ -119,13 +119,14 @@ private:
     }
 
     // The line of text the picture stands in: about as high, its middle
-    // within the line's height, and no farther from its words than a few
-    // letters; the nearest such line by height.
+    // within the line's height, no farther from its words than a few
+    // letters, and under none of its letters (a picture a word lies on is
+    // behind the text); the nearest such line by height.
     bool standsInLine(const box& picture, linePlace& found) const
     {
         float nearest = kInfinity;
         findLine([&](const linePlace& at, const layoutLine& line, const box& b) {
-            if (line.glyphs.empty())
+            if (line.glyphs.empty() || liesUnder(picture, line))
                 return false;
             const float size = lineSize(line);
             const float middle = picture.middleY();
@@ -139,6 +140,13 @@ private:
             return false;
         });
         return nearest < kInfinity;
+    }
+
+    static bool liesUnder(const box& picture, const layoutLine& line)
+    {
+        return std::any_of(line.glyphs.begin(), line.glyphs.end(), [&](const glyph& g) {
+            return !isSpaceCharacter(g.c) && glyphMiddle(g) > picture.x0 && glyphMiddle(g) < picture.x1;
+        });
     }
 
     // The picture among the glyphs of its line, with a space on each side

@@ -701,6 +701,20 @@ TEST_F(ParserTest, IconsInALineStandBetweenItsWords)
     EXPECT_TRUE(out.pictures[1].existed);
 }
 
+// A picture under a word (a marker's highlight) cuts neither the word nor
+// its paragraph.
+TEST_F(ParserTest, APictureUnderAWordCutsNeitherTheWordNorItsParagraph)
+{
+    testpdf::PageSpec page;
+    page.runs << textAt(QStringLiteral("The marked word stays whole and"), 72, 700)
+              << textAt(QStringLiteral("the paragraph goes on."), 72, 686);
+    const double marked = 72 + testpdf::textWidth(textAt(QStringLiteral("The "), 0, 0));
+    page.images << testpdf::ImageSpec{testImage(), QRectF(marked, 697, 20, 12)};
+    const parsed::page out = parseOnePage(QStringLiteral("marked.pdf"), page);
+    EXPECT_EQ(out.text(), QStringLiteral("The marked word stays whole and the paragraph goes on.\n[img]\n"))
+        << describe(out);
+}
+
 // /Rotate 90 turns the page a quarter clockwise: the red corner of the
 // picture's top left stands at its top right.
 TEST_F(ParserTest, APictureOnATurnedPageIsStoredTurned)
