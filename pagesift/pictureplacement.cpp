@@ -175,6 +175,23 @@ private:
         const auto later = std::upper_bound(line.pictures.begin(), line.pictures.end(), before,
                                             [](size_t at, const linePicture& p) { return at < p.before; });
         line.pictures.insert(later, linePicture{picture, before});
+        if (before == 0 && hangsOutOfParagraph(at, b))
+            m_sections[at.section].columns[at.column].lines[at.line - 1].endsParagraph = true;
+    }
+
+    // A picture standing before a line's text and out beyond the start of the
+    // line above (a list's bullet) starts a paragraph, as a new item does.
+    bool hangsOutOfParagraph(const linePlace& at, const box& picture) const
+    {
+        if (at.line == 0)
+            return false;
+        const layoutLine& line = m_sections[at.section].columns[at.column].lines[at.line];
+        const box& text = m_boxes[at.section][at.column][at.line];
+        const box& above = m_boxes[at.section][at.column][at.line - 1];
+        const float margin = 0.5f * lineSize(line);
+        if (line.rightToLeft)
+            return picture.x1 > above.x1 + margin && picture.x0 >= text.x1 - margin;
+        return picture.x0 < above.x0 - margin && picture.x1 <= text.x0 + margin;
     }
 
     // A space with the look of the word beside it, before glyph at.

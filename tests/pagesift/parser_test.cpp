@@ -701,6 +701,19 @@ TEST_F(ParserTest, IconsInALineStandBetweenItsWords)
     EXPECT_TRUE(out.pictures[1].existed);
 }
 
+// Bullets drawn as pictures start the items of a list.
+TEST_F(ParserTest, ABulletPictureStartsItsListItem)
+{
+    testpdf::PageSpec page;
+    page.runs << textAt(QStringLiteral("mounting the partitions;"), 44, 686)
+              << textAt(QStringLiteral("installing the system;"), 44, 672);
+    for (const double y : {686, 672})
+        page.images << testpdf::ImageSpec{testImage(), QRectF(35, y + 1, 5, 5)};
+    const parsed::page out = parseOnePage(QStringLiteral("bullets.pdf"), page);
+    EXPECT_EQ(out.text(), QStringLiteral("[img] mounting the partitions;\n[img] installing the system;\n"))
+        << describe(out);
+}
+
 // A picture under a word (a marker's highlight) cuts neither the word nor
 // its paragraph.
 TEST_F(ParserTest, APictureUnderAWordCutsNeitherTheWordNorItsParagraph)
