@@ -106,7 +106,8 @@ private:
 
     layoutLine& lineAt(const linePlace& at) { return m_sections[at.section].columns[at.column].lines[at.line]; }
 
-    // Calls visit(place, line, its box) for every line, in reading order.
+    // Calls visit(place, line, its box) for the lines in reading order
+    // until it returns true; whether it did.
     template <typename Visit>
     bool findLine(Visit visit) const
     {
@@ -126,14 +127,14 @@ private:
     {
         float nearest = kInfinity;
         findLine([&](const linePlace& at, const layoutLine& line, const box& b) {
-            if (line.glyphs.empty() || liesUnder(picture, line))
+            const float middle = picture.middleY();
+            if (line.glyphs.empty() || middle < b.top || middle > b.bottom)
                 return false;
             const float size = lineSize(line);
-            const float middle = picture.middleY();
             const float gap = std::max({0.0f, picture.x0 - b.x1, b.x0 - picture.x1});
             const float distance = std::fabs(middle - b.middleY());
-            if (picture.bottom - picture.top <= kInlineHeight * size && middle >= b.top && middle <= b.bottom
-                && gap <= kInlineReach * size && distance < nearest) {
+            if (picture.bottom - picture.top <= kInlineHeight * size && gap <= kInlineReach * size
+                && distance < nearest && !liesUnder(picture, line)) {
                 nearest = distance;
                 found = at;
             }
