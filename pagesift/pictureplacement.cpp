@@ -14,6 +14,7 @@ constexpr float kInlineHeight = 2.5f;   // a picture at most this high may stand
 constexpr float kInlineReach = 1.5f;    // and this far beside the line's ends
 constexpr float kSpaceGap = 0.15f;      // a wider gap to a word keeps a space there
 constexpr float kLyingOn = 0.5f;        // the share of a line inside a picture that lies on it
+constexpr float kWellInto = 0.25f;      // the share of a column a picture reaches to stand in it
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -272,20 +273,32 @@ private:
         return extent;
     }
 
-    // In the column it overlaps most (the nearest when it overlaps none),
-    // before the first line below its middle, outside any paragraph.
-    void putInSection(size_t section, int picture)
+    // The first column it reaches well into, so that the pieces of a
+    // picture drawn across columns stay together; else the one it overlaps
+    // most, or the nearest.
+    size_t columnOf(size_t section, const box& picture) const
     {
-        const box b = pictureBox(m_pictures[static_cast<size_t>(picture)]);
         size_t column = 0;
         float best = -kInfinity;
         for (size_t c = 0; c < m_boxes[section].size(); ++c) {
-            const float shared = horizontalOverlap(b, columnBox(section, c));
+            const box extent = columnBox(section, c);
+            const float shared = horizontalOverlap(picture, extent);
+            if (shared > kWellInto * std::min(picture.width(), extent.width()))
+                return c;
             if (shared > best) {
                 best = shared;
                 column = c;
             }
         }
+        return column;
+    }
+
+    // In its column before the first line below its middle, outside any
+    // paragraph.
+    void putInSection(size_t section, int picture)
+    {
+        const box b = pictureBox(m_pictures[static_cast<size_t>(picture)]);
+        const size_t column = columnOf(section, b);
         const std::vector<layoutLine>& lines = m_sections[section].columns[column].lines;
         const std::vector<box>& boxes = m_boxes[section][column];
         size_t line = 0;
