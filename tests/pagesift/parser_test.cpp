@@ -701,6 +701,23 @@ TEST_F(ParserTest, IconsInALineStandBetweenItsWords)
     EXPECT_TRUE(out.pictures[1].existed);
 }
 
+// A scan under its recognised text, and a logo above an address and its
+// footer: each picture comes before the text below it, the text whole.
+TEST_F(ParserTest, APictureAboveOrBehindTextComesBeforeIt)
+{
+    testpdf::PageSpec scan;
+    scan.images << testpdf::ImageSpec{testImage(), QRectF(0, 0, 612, 792)};
+    scan.runs << textAt(QStringLiteral("A scanned page whose text was"), 72, 700)
+              << textAt(QStringLiteral("recognised."), 72, 686);
+    EXPECT_EQ(parseOnePage(QStringLiteral("scan.pdf"), scan).text(),
+              QStringLiteral("[img]\n\nA scanned page whose text was recognised.\n"));
+    testpdf::PageSpec letter;
+    letter.images << testpdf::ImageSpec{testImage(), QRectF(72, 700, 60, 40)};
+    letter.runs << textAt(QStringLiteral("1 Main Street"), 72, 660) << textAt(QStringLiteral("Page 100"), 280, 40);
+    EXPECT_EQ(parseOnePage(QStringLiteral("letter.pdf"), letter).text(),
+              QStringLiteral("[img]\n\n1 Main Street\n\nPage 100\n"));
+}
+
 // Bullets drawn as pictures start the items of a list.
 TEST_F(ParserTest, ABulletPictureStartsItsListItem)
 {
