@@ -357,7 +357,8 @@ private:
 
 void placePictures(const pageContent& page, std::vector<layoutSection>& sections)
 {
-    picturePlacer(page, sections).place();
+    if (!page.pictures.empty())
+        picturePlacer(page, sections).place();
 }
 
 } // namespace conversion
