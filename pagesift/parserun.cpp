@@ -16,6 +16,7 @@
 #include <iterator>
 #include <new>
 #include <cstring>
+#include <unordered_map>
 
 namespace conversion {
 namespace {
@@ -193,8 +194,18 @@ void parseRun::savePictures(pageRead& page, pictureStore& pictures)
 {
     if (!page.record)
         return;
+    // A picture drawn again on the page shares its data with its first
+    // drawing (fitzdocument.h), and its file.
+    std::unordered_map<const char*, QString> saved;
     for (size_t index = 0; index < page.pictures.size(); ++index) {
         pagePicture& picture = page.pictures[index];
+        const QByteArray& data = picture.suffix.isEmpty() ? picture.pixels.samples : picture.bytes;
+        const auto same = saved.find(data.constData());
+        if (same != saved.end() && !data.isEmpty()) {
+            page.record->addPicturePath(static_cast<int>(index), same->second.toStdString());
+            continue;
+        }
+        const char* key = data.constData();
         if (picture.suffix.isEmpty()) {
             if (!m_pictureContext)
                 m_pictureContext = std::make_unique<fitzContext>();
@@ -213,6 +224,7 @@ void parseRun::savePictures(pageRead& page, pictureStore& pictures)
                        .arg(QString::number(page.number), pictures.folder()));
             continue;
         }
+        saved.emplace(key, path);
         page.record->addPicturePath(static_cast<int>(index), path.toStdString());
     }
     page.record->dropPicturesWithoutFile();

@@ -51,10 +51,11 @@ public:
 
     // The text lines, fonts and pictures of the page with 0-based index,
     // pictures in device grey or RGB with their pixels still to be encoded
-    // (fitzpicture.h). False when the page cannot be loaded at all (*error
-    // says why). True otherwise, with *damage empty when the page was read
-    // whole, or what was lost when it is damaged by the list of
-    // lostcontent.h (the page then holds what could be read).
+    // (fitzpicture.h); a picture drawn again, turned the same way, shares
+    // the data of its first drawing. False when the page cannot be loaded
+    // at all (*error says why). True otherwise, with *damage empty when the
+    // page was read whole, or what was lost when it is damaged by the list
+    // of lostcontent.h (the page then holds what could be read).
     bool readPage(int index, pageContent& out, QString* error, QString* damage);
 
     // Only the characters of each line of text of the page, for a quick
