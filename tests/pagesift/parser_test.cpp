@@ -718,6 +718,21 @@ TEST_F(ParserTest, APictureAboveOrBehindTextComesBeforeIt)
               QStringLiteral("[img]\n\n1 Main Street\n\nPage 100\n"));
 }
 
+// A picture drawn across two columns, most of it over the second, stands in
+// the first at its height: the pieces of a wide picture stay together.
+TEST_F(ParserTest, APictureAcrossColumnsStandsInTheFirst)
+{
+    testpdf::PageSpec page;
+    for (const double y : {700, 686, 600, 586}) {
+        page.runs << textAt(QStringLiteral("Left column line %1").arg(y), 72, y)
+                  << textAt(QStringLiteral("Right column line %1").arg(y), 330, y);
+    }
+    page.images << testpdf::ImageSpec{testImage(), QRectF(120, 620, 420, 40)};
+    const parsed::page out = parseOnePage(QStringLiteral("across.pdf"), page);
+    ASSERT_EQ(out.sections.size(), 1u) << describe(out);
+    EXPECT_TRUE(out.sections[0].columns[0].text().contains(QStringLiteral("686\n[img]\nLeft"))) << describe(out);
+}
+
 // Bullets drawn as pictures start the items of a list.
 TEST_F(ParserTest, ABulletPictureStartsItsListItem)
 {
