@@ -23,6 +23,13 @@
 
 namespace conversion {
 
+// A picture of the page standing in a line of text, or alone on a line of
+// its own (a line without glyphs).
+struct linePicture {
+    int picture = 0;                    // index into pageContent::pictures
+    size_t before = 0;                  // the glyph it stands before; glyphs.size() at the end
+};
+
 struct layoutLine {
     std::vector<glyph> glyphs;          // in reading order, no space at either end
     bool endsParagraph = false;
@@ -31,6 +38,7 @@ struct layoutLine {
     // A line of code: its line break is kept, and so is the room before and
     // inside it, as spaces (the glyphs may then start with no-break spaces).
     bool preformatted = false;
+    std::vector<linePicture> pictures;  // by place in the line
 };
 
 struct layoutColumn {

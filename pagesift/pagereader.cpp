@@ -1,6 +1,7 @@
 #include "pagereader.h"
 
 #include "pagelayout.h"
+#include "pictureplacement.h"
 #include "platform/fitz/fitzdocument.h"
 
 #include <algorithm>
@@ -30,7 +31,9 @@ pageRead readPage(fitzDocument& document, int number)
     std::stable_sort(content.pictures.begin(), content.pictures.end(), [](const pagePicture& a, const pagePicture& b) {
         return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
     });
-    page.record = buildPageRecord(content, arrangePage(content));
+    std::vector<layoutSection> sections = arrangePage(content);
+    placePictures(content, sections);
+    page.record = buildPageRecord(content, sections);
     std::size_t characters = 0;
     for (const glyphLine& line : content.lines)
         characters += line.glyphs.size();

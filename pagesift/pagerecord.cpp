@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -60,6 +61,9 @@ bool isHyphen(char32_t c)
     return c == U'-' || c == 0x00AD || c == 0x2010 || c == 0x2011;
 }
 
+// Stands for a picture in a line where the joining rules look at characters.
+constexpr char32_t kPictureCharacter = 0xFFFC;
+
 bool needsSpaceBetween(char32_t last, char32_t next)
 {
     return !isSpaceCharacter(last) && !isHyphen(last) && !isUnspacedScript(last) && !isUnspacedScript(next);
@@ -90,8 +94,19 @@ QString lineText(const ns_epub::epubLine& line)
 {
     QString text;
     for (const ns_epub::epubWord* run : line.words)
-        text += QString::fromStdU16String(run->text);
+        if (run->kind == 0)
+            text += QString::fromStdU16String(run->text);
     return text;
+}
+
+// The space at a line break goes into a run of text, never into the name of
+// a picture at either end.
+void addSpaceBetween(ns_epub::epubLine& line, ns_epub::epubLine& next)
+{
+    if (line.words.back()->kind == 0)
+        line.words.back()->text += u' ';
+    else if (next.words.front()->kind == 0)
+        next.words.front()->text.insert(0, 1, u' ');
 }
 
 // The hyphen is the line's last character, alone in its run or at its end;
@@ -141,7 +156,13 @@ public:
                 continue;
             if (lines[i].preformatted) {
                 // A line of code keeps its break: a line separator, which the
-                // page writer writes as a line break.
+                // page writer writes as a line break; after a picture, in a
+                // run of its own.
+                if (line->words.back()->kind != 0) {
+                    auto* run = new ns_epub::epubWord;
+                    run->kind = 0;
+                    line->words.push_back(run);
+                }
                 line->words.back()->text += u'\u2028';
             } else if (continuesBrokenWord(lines[i], lines[i + 1])) {
                 // A soft hyphen is only ever the typesetter's.
@@ -149,8 +170,9 @@ public:
                     dropEndHyphen(*line);
                 else
                     m_record.addBrokenWord({line, lineText(*line), lineText(*lines[i + 1].line)});
-            } else if (needsSpaceBetween(lines[i].last, lines[i + 1].first))
-                line->words.back()->text += u' ';
+            } else if (needsSpaceBetween(lines[i].last, lines[i + 1].first)) {
+                addSpaceBetween(*line, *lines[i + 1].line);
+            }
         }
         auto* column = new ns_epub::epubColumn;
         for (const builtLine& built : lines)
@@ -166,7 +188,22 @@ private:
         ns_epub::epubWord* run = nullptr;
         runLook look;
         std::u16string indent;   // the no-break spaces a line of code starts with
-        for (const glyph& g : source.glyphs) {
+        auto picture = source.pictures.begin();
+        for (size_t i = 0; i <= source.glyphs.size(); ++i) {
+            for (; picture != source.pictures.end() && picture->before <= i; ++picture) {
+                startLine(built, source, kPictureCharacter);
+                auto* word = new ns_epub::epubWord;
+                word->kind = 1;
+                built.line->words.push_back(word);
+                m_record.addPlacedPicture(picture->picture, built.line, word);
+                // The text after a picture is a run of its own.
+                run = nullptr;
+                built.beforeLast = built.last;
+                built.last = kPictureCharacter;
+            }
+            if (i == source.glyphs.size())
+                break;
+            const glyph& g = source.glyphs[i];
             char32_t c = g.c;
             if (!isXmlCharacter(c) || c == 0xA || c == 0xD)
                 continue;
@@ -174,7 +211,13 @@ private:
                 c = U' ';
             if (isSpaceCharacter(c)) {
                 // A space belongs to the run before it, so spaces between two
-                // looks do not make runs of their own.
+                // looks do not make runs of their own; one after a picture
+                // starts the next run.
+                if (!run && built.last == kPictureCharacter) {
+                    look = lookOf(g);
+                    run = newRun(look);
+                    built.line->words.push_back(run);
+                }
                 if (run)
                     appendUtf16(run->text, c);
                 else if (c == 0x00A0)
@@ -185,13 +228,7 @@ private:
             }
             const runLook glyphLook = lookOf(g);
             if (!run || glyphLook != look) {
-                if (!built.line) {
-                    built.line = new ns_epub::epubLine;
-                    built.line->endsParagraph = source.endsParagraph ? 1 : 0;
-                    built.line->centred = source.centred ? 1 : 0;
-                    built.line->rightToLeft = source.rightToLeft ? 1 : 0;
-                    built.first = c;
-                }
+                startLine(built, source, c);
                 run = newRun(glyphLook);
                 run->text = indent;
                 indent.clear();
@@ -203,6 +240,17 @@ private:
             built.last = c;
         }
         return built;
+    }
+
+    static void startLine(builtLine& built, const layoutLine& source, char32_t first)
+    {
+        if (built.line)
+            return;
+        built.line = new ns_epub::epubLine;
+        built.line->endsParagraph = source.endsParagraph ? 1 : 0;
+        built.line->centred = source.centred ? 1 : 0;
+        built.line->rightToLeft = source.rightToLeft ? 1 : 0;
+        built.first = first;
     }
 
     runLook lookOf(const glyph& g) const
@@ -243,12 +291,61 @@ pageRecord::~pageRecord()
     clear();
 }
 
-void pageRecord::addPicturePath(const std::string& path)
+void pageRecord::addPlacedPicture(int picture, ns_epub::epubLine* line, ns_epub::epubWord* word)
 {
-    auto* picture = new ns_epub::epubPicture;
-    picture->path = path;
-    picture->extra = 0;
-    addPicture(picture);
+    m_placedPictures.push_back({picture, line, word});
+}
+
+void pageRecord::addPicturePath(int picture, const std::string& path)
+{
+    bool placed = false;
+    for (const placedPicture& place : m_placedPictures) {
+        if (place.picture == picture) {
+            place.word->text = QString::fromStdString(path).toStdU16String();
+            placed = true;
+        }
+    }
+    if (placed)
+        return;
+    auto* item = new ns_epub::epubPicture;
+    item->path = path;
+    item->extra = 0;
+    addPicture(item);
+}
+
+void pageRecord::dropPicturesWithoutFile()
+{
+    for (const placedPicture& place : m_placedPictures) {
+        if (!place.word->text.empty())
+            continue;
+        auto& words = place.line->words;
+        words.erase(std::find(words.begin(), words.end(), place.word));
+        delete place.word;
+        if (words.empty())
+            dropLine(place.line);
+    }
+    m_placedPictures.clear();
+}
+
+void pageRecord::dropLine(ns_epub::epubLine* line)
+{
+    std::vector<ns_epub::epubSection*> sections;
+    getSections(sections);
+    for (ns_epub::epubSection* section : sections) {
+        for (auto column = section->columns.begin(); column != section->columns.end(); ++column) {
+            auto& lines = column->second->lines;
+            const auto found = std::find(lines.begin(), lines.end(), line);
+            if (found == lines.end())
+                continue;
+            lines.erase(found);
+            delete line;
+            if (lines.empty()) {
+                delete column->second;
+                section->columns.erase(column);
+            }
+            return;
+        }
+    }
 }
 
 void pageRecord::joinBrokenWords(const hyphenatedWords& compounds)

@@ -33,8 +33,15 @@ public:
         QString nextLine;
     };
 
-    // Adds a picture file, after those added before.
-    void addPicturePath(const std::string& path);
+    // A picture of the page (its index in the page's pictures) stands in
+    // the text as this word of the line, its file still to come.
+    void addPlacedPicture(int picture, ns_epub::epubLine* line, ns_epub::epubWord* word);
+    // The file of a picture of the page: the word placed for it names it, or
+    // else it follows the page's text.
+    void addPicturePath(int picture, const std::string& path);
+    // Takes out the placed pictures that got no file, and the lines only
+    // they stood on.
+    void dropPicturesWithoutFile();
 
     // Whether the page waits for the document's hyphenated words.
     bool hasBrokenWords() const { return !m_brokenWords.empty(); }
@@ -44,7 +51,16 @@ public:
     void joinBrokenWords(const hyphenatedWords& compounds);
 
 private:
+    void dropLine(ns_epub::epubLine* line);
+
+    struct placedPicture {
+        int picture = 0;
+        ns_epub::epubLine* line = nullptr;
+        ns_epub::epubWord* word = nullptr;
+    };
+
     std::vector<brokenWord> m_brokenWords;
+    std::vector<placedPicture> m_placedPictures;
 };
 
 // The page record of an arranged page: one run per stretch of text with one
@@ -53,7 +69,8 @@ private:
 // words and without the hyphen where it fell inside a word (a soft hyphen
 // at once, any other once joinBrokenWords knows the document's hyphenated
 // words). Sections without columns, columns without lines and lines without
-// text are left out. The pictures are added once they are files.
+// text are left out. Each picture of the layout is a word of kind 1 in its
+// line, its file named once it is one (addPicturePath).
 std::unique_ptr<pageRecord> buildPageRecord(const pageContent& content, const std::vector<layoutSection>& sections);
 
 } // namespace conversion

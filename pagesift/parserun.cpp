@@ -14,6 +14,7 @@
 #include <iterator>
 #include <new>
 #include <cstring>
+#include <unordered_map>
 
 namespace conversion {
 namespace {
@@ -217,8 +218,9 @@ void parseRun::savePictures(pageRead& page, pictureStore& pictures)
                        .arg(QString::number(page.number), pictures.folder()));
             continue;
         }
-        page.record->addPicturePath(paths[i].toStdString());
+        page.record->addPicturePath(static_cast<int>(i), paths[i].toStdString());
     }
+    page.record->dropPicturesWithoutFile();
 }
 
 // False when the parse was cancelled while it waited; the reading then ends

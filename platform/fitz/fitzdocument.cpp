@@ -7,6 +7,7 @@
 #include "pagecontent.h"
 #include "pagereading.h"
 #include "pagetree.h"
+#include "pictureturn.h"
 #include "readingcookie.h"
 #include "skippingdevice.h"
 
@@ -73,20 +74,23 @@ void copyLine(fz_context* ctx, const fz_stext_line* source, pageContent& out,
 }
 
 // Empty, or why the picture could not be kept: the page then lost it.
-QString copyPicture(const fz_stext_block* block, const fz_rect& page, pageContent& out,
-                    std::unordered_map<fz_image*, bool>& seen, pictureIntake& intake)
+QString copyPicture(const fz_stext_block* block, const fz_rect& page, pageContent& out, pictureIntake& intake)
 {
     const fz_rect box = fz_intersect_rect(block->bbox, page);
     if (fz_is_empty_rect(box) || box.x1 - box.x0 < kSmallestPicture || box.y1 - box.y0 < kSmallestPicture)
-        return QString();
-    // A picture drawn several times on one page (a bullet, a logo) is kept once.
-    if (!seen.emplace(block->u.i.image, true).second)
         return QString();
     pagePicture picture;
     picture.x0 = box.x0;
     picture.y0 = box.y0;
     picture.x1 = box.x1;
     picture.y1 = box.y1;
+    const fz_matrix drawn = block->u.i.transform;
+    picture.transform[0] = drawn.a;
+    picture.transform[1] = drawn.b;
+    picture.transform[2] = drawn.c;
+    picture.transform[3] = drawn.d;
+    // A picture drawn again on the page (an icon in several lines) stands
+    // in each place; the intake decodes it once (pictureintake.h).
     QString error;
     if (!intake.take(block, picture, &error))
         return QStringLiteral("cannot decode a picture: %1").arg(error);
@@ -144,7 +148,6 @@ void copyPage(fz_context* ctx, const fz_stext_page* text, pageContent& out, QStr
     out.width = text->mediabox.x1 - text->mediabox.x0;
     out.height = text->mediabox.y1 - text->mediabox.y0;
     std::unordered_map<fz_font*, int> fontIndex;
-    std::unordered_map<fz_image*, bool> seenImages;
     int storedGlyphs = 0;
     QString lostPicture;
     for (const fz_stext_block* block = text->first_block; block; block = block->next) {
@@ -157,7 +160,7 @@ void copyPage(fz_context* ctx, const fz_stext_page* text, pageContent& out, QStr
             // A stopped reading delivers nothing: its pictures need not be decoded.
             if (stop && stop->stopped())
                 break;
-            const QString lost = copyPicture(block, text->mediabox, out, seenImages, intake);
+            const QString lost = copyPicture(block, text->mediabox, out, intake);
             if (lostPicture.isEmpty())
                 lostPicture = lost;
         }

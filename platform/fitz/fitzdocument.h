@@ -51,11 +51,12 @@ public:
     int pageCount(long long* claimed = nullptr) const;
 
     // The text lines, fonts and pictures of the page with 0-based index,
-    // pictures as files, those met on pages before only by their key
-    // (pictureintake.h). False when the page cannot be loaded at all (*error
-    // says why). True otherwise, with *damage empty when the page was read
-    // whole, or what was lost when it is damaged by the list of
-    // lostcontent.h (the page then holds what could be read).
+    // pictures as files, those met before (on this page or another) only
+    // by their key (pictureintake.h); a picture drawn again stands in each
+    // place. False when the page cannot be loaded at all (*error says why).
+    // True otherwise, with *damage empty when the page was read whole, or
+    // what was lost when it is damaged by the list of lostcontent.h (the
+    // page then holds what could be read).
     bool readPage(int index, pageContent& out, QString* error, QString* damage);
 
     // Only the characters of each line of text of the page, for a quick

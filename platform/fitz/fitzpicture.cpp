@@ -1,6 +1,7 @@
 #include "fitzpicture.h"
 
 #include "pagecontent.h"
+#include "pictureturn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,7 +110,9 @@ QByteArray bufferBytes(fz_context* ctx, fz_buffer* buffer)
 
 bool preparePicture(fz_context* ctx, fz_image* image, pagePicture& picture, QString* error)
 {
-    fz_buffer* jpeg = standaloneJpeg(ctx, image);
+    // A turned picture has its pixels turned, so it is never passed on as it is.
+    const pictureTurn turn = turnOf(picture);
+    fz_buffer* jpeg = turn.isNone() ? standaloneJpeg(ctx, image) : nullptr;
     if (jpeg) {
         picture.bytes = bufferBytes(ctx, jpeg);
         picture.suffix = QStringLiteral("jpg");
@@ -129,13 +132,19 @@ bool preparePicture(fz_context* ctx, fz_image* image, pagePicture& picture, QStr
     // A picture far larger than its place is decoded smaller as it is read,
     // never whole: 20000 by 20000 pixels would take 1.2 GB.
     fz_matrix scaled = fz_identity;
-    const bool smaller = sizeNeeded(image, picture.x1 - picture.x0, picture.y1 - picture.y0, w, h);
+    const float across = picture.x1 - picture.x0, down = picture.y1 - picture.y0;
+    const bool smaller = turn.swapsAxes ? sizeNeeded(image, down, across, w, h) : sizeNeeded(image, across, down, w, h);
     if (smaller)
         scaled = fz_scale(static_cast<float>(w), static_cast<float>(h));
     char message[256] = {};
     fz_try(ctx)
     {
         pixmap = fz_get_pixmap_from_image(ctx, image, nullptr, smaller ? &scaled : nullptr, nullptr, nullptr);
+        if (!turn.isNone()) {
+            fz_pixmap* turned = turnedPixmap(ctx, pixmap, turn);
+            fz_drop_pixmap(ctx, pixmap);
+            pixmap = turned;
+        }
         fz_colorspace* colorspace = fz_pixmap_colorspace(ctx, pixmap);
         if (!colorspace)
             converted = greyFromMask(ctx, pixmap);

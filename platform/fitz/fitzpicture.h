@@ -20,7 +20,8 @@ struct picturePixels;
 // here, into picture.pixels, for encodePng to encode on any thread with a
 // context of its own; the rest is encoded here. A picture is decoded at
 // most at the size its place on the page (picture's box, in points) can
-// use, and never with more than 32 million pixels. False, with *error
+// use, and never with more than 32 million pixels, and turned as the page
+// draws it (picture.transform). False, with *error
 // saying why, when the image cannot be decoded (out of memory included).
 // May throw std::bad_alloc when the pixels cannot be copied out.
 bool preparePicture(fz_context* ctx, fz_image* image, pagePicture& picture, QString* error = nullptr);

@@ -54,6 +54,10 @@ struct picturePixels {
 // An image of the page, encoded as a file, or with pixels yet to be encoded.
 struct pagePicture {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // How the page draws the picture: a, b, c, d of the matrix that takes
+    // its unit square (first row at the top) onto the page; the pixels are
+    // turned to stand that way.
+    float transform[4] = {1, 0, 0, 1};
     QByteArray bytes;
     QString suffix;                 // "png" or "jpg"; empty while pixels waits
     picturePixels pixels;

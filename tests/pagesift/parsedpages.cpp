@@ -20,6 +20,17 @@ namespace {
 // The callback is a plain function: the pages go to the parse under way.
 std::vector<page>* g_collected = nullptr;
 
+picture copyPicture(const QString& path)
+{
+    picture copy;
+    copy.path = path;
+    QFile file(path);
+    copy.existed = file.open(QIODevice::ReadOnly);
+    copy.bytes = file.readAll();
+    copy.folderPermissions = QFile::permissions(QFileInfo(path).absolutePath());
+    return copy;
+}
+
 page copyPage(ns_epub::epubPage& source)
 {
     page copy;
@@ -47,7 +58,9 @@ page copyPage(ns_epub::epubPage& source)
                     runCopy.size = w->fontSize;
                     runCopy.kind = w->kind;
                     runCopy.text = QString::fromStdU16String(w->text);
-                    copy.structureOk = copy.structureOk && w->kind == 0 && !w->text.empty();
+                    copy.structureOk = copy.structureOk && (w->kind == 0 || w->kind == 1) && !w->text.empty();
+                    if (w->kind == 1)
+                        copy.pictures.push_back(copyPicture(runCopy.text));
                     lineCopy.runs.push_back(runCopy);
                 }
                 columnCopy.lines.push_back(lineCopy);
@@ -58,15 +71,8 @@ page copyPage(ns_epub::epubPage& source)
     }
     std::vector<ns_epub::epubPicture*> pictures;
     source.getPictures(pictures);
-    for (const ns_epub::epubPicture* p : pictures) {
-        picture pictureCopy;
-        pictureCopy.path = QString::fromStdString(p->path);
-        QFile file(pictureCopy.path);
-        pictureCopy.existed = file.open(QIODevice::ReadOnly);
-        pictureCopy.bytes = file.readAll();
-        pictureCopy.folderPermissions = QFile::permissions(QFileInfo(pictureCopy.path).absolutePath());
-        copy.pictures.push_back(pictureCopy);
-    }
+    for (const ns_epub::epubPicture* p : pictures)
+        copy.pictures.push_back(copyPicture(QString::fromStdString(p->path)));
     return copy;
 }
 
@@ -82,7 +88,7 @@ QString line::text() const
 {
     QString all;
     for (const run& r : runs)
-        all += r.text;
+        all += r.kind == 1 ? QStringLiteral("[img]") : r.text;
     return all;
 }
 
@@ -161,10 +167,11 @@ double wordRecall(const QString& path, int pageNumber, const page& delivered, co
                   QStringList* missing)
 {
     const QStringList expected = testpdf::mupdfWords(path, pageNumber, passwords);
+    const QString text = delivered.text().remove(QStringLiteral("[img]"));
     if (expected.isEmpty())
-        return delivered.text().trimmed().isEmpty() ? 1.0 : 0.0;
+        return text.trimmed().isEmpty() ? 1.0 : 0.0;
     static const QRegularExpression space(QStringLiteral("\\s+"));
-    QStringList words = delivered.text().split(space, Qt::SkipEmptyParts);
+    QStringList words = text.split(space, Qt::SkipEmptyParts);
     int found = 0;
     for (const QString& word : expected) {
         const qsizetype exact = words.indexOf(word);

@@ -35,7 +35,7 @@ struct line {
     bool centred = false;
     bool rightToLeft = false;
     std::vector<run> runs;
-    QString text() const;
+    QString text() const;   // a picture in it as "[img]"
 };
 
 struct column {
@@ -56,8 +56,8 @@ struct picture {
 
 struct page {
     std::vector<section> sections;
-    std::vector<picture> pictures;
-    bool structureOk = true;   // no empty section, column, line or run, every run kind 0
+    std::vector<picture> pictures;   // those in its lines in reading order, then the others
+    bool structureOk = true;   // no empty section, column, line or run, every run kind 0 or 1
     QString text() const;      // paragraphs on lines of their own, columns and sections apart
     std::vector<const line*> lines() const;
 };

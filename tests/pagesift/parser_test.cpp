@@ -696,6 +696,118 @@ TEST_F(ParserTest, AJpegPictureIsPassedOnAsItIs)
     EXPECT_EQ(picture.bytes, jpeg);
 }
 
+testpdf::TextRun textAt(const QString& text, double x, double y)
+{
+    testpdf::TextRun run;
+    run.text = text;
+    run.x = x;
+    run.y = y;
+    return run;
+}
+
+TEST_F(ParserTest, AFigureStandsBetweenTheTextAboveAndItsCaptionBelow)
+{
+    testpdf::PageSpec page;
+    page.runs << textAt(QStringLiteral("Text above the figure."), 72, 700)
+              << textAt(QStringLiteral("Figure 1: a blue picture."), 100, 430)
+              << textAt(QStringLiteral("Text below the figure."), 72, 380);
+    page.images << testpdf::ImageSpec{testImage(), QRectF(100, 450, 240, 160)};
+    const parsed::page out = parseOnePage(QStringLiteral("figure.pdf"), page);
+    EXPECT_EQ(out.text(), QStringLiteral("Text above the figure.\n[img]\nFigure 1: a blue picture.\n"
+                                         "Text below the figure.\n"))
+        << describe(out);
+}
+
+// The same icon twice in one line: each stays between its words.
+TEST_F(ParserTest, IconsInALineStandBetweenItsWords)
+{
+    testpdf::PageSpec page;
+    const testpdf::TextRun press = textAt(QStringLiteral("Press"), 72, 700);
+    const double icon = 72 + testpdf::textWidth(press) + 6;
+    page.runs << press << textAt(QStringLiteral("or"), icon + 18, 700)
+              << textAt(QStringLiteral("to save."), icon + 54, 700);
+    page.images << testpdf::ImageSpec{testImage(), QRectF(icon, 698, 12, 10)}
+                << testpdf::ImageSpec{testImage(), QRectF(icon + 36, 698, 12, 10)};
+    const parsed::page out = parseOnePage(QStringLiteral("icons.pdf"), page);
+    EXPECT_EQ(out.text(), QStringLiteral("Press [img] or [img] to save.\n")) << describe(out);
+    ASSERT_EQ(out.pictures.size(), 2u);
+    EXPECT_TRUE(out.pictures[1].existed);
+}
+
+// A scan under its recognised text, and a logo above an address and its
+// footer: each picture comes before the text below it, the text whole.
+TEST_F(ParserTest, APictureAboveOrBehindTextComesBeforeIt)
+{
+    testpdf::PageSpec scan;
+    scan.images << testpdf::ImageSpec{testImage(), QRectF(0, 0, 612, 792)};
+    scan.runs << textAt(QStringLiteral("A scanned page whose text was"), 72, 700)
+              << textAt(QStringLiteral("recognised."), 72, 686);
+    EXPECT_EQ(parseOnePage(QStringLiteral("scan.pdf"), scan).text(),
+              QStringLiteral("[img]\n\nA scanned page whose text was recognised.\n"));
+    testpdf::PageSpec letter;
+    letter.images << testpdf::ImageSpec{testImage(), QRectF(72, 700, 60, 40)};
+    letter.runs << textAt(QStringLiteral("1 Main Street"), 72, 660) << textAt(QStringLiteral("Page 100"), 280, 40);
+    EXPECT_EQ(parseOnePage(QStringLiteral("letter.pdf"), letter).text(),
+              QStringLiteral("[img]\n\n1 Main Street\n\nPage 100\n"));
+}
+
+// A picture drawn across two columns, most of it over the second, stands in
+// the first at its height: the pieces of a wide picture stay together.
+TEST_F(ParserTest, APictureAcrossColumnsStandsInTheFirst)
+{
+    testpdf::PageSpec page;
+    for (const double y : {700, 686, 600, 586}) {
+        page.runs << textAt(QStringLiteral("Left column line %1").arg(y), 72, y)
+                  << textAt(QStringLiteral("Right column line %1").arg(y), 330, y);
+    }
+    page.images << testpdf::ImageSpec{testImage(), QRectF(120, 620, 420, 40)};
+    const parsed::page out = parseOnePage(QStringLiteral("across.pdf"), page);
+    ASSERT_EQ(out.sections.size(), 1u) << describe(out);
+    EXPECT_TRUE(out.sections[0].columns[0].text().contains(QStringLiteral("686\n[img]\nLeft"))) << describe(out);
+}
+
+// Bullets drawn as pictures start the items of a list.
+TEST_F(ParserTest, ABulletPictureStartsItsListItem)
+{
+    testpdf::PageSpec page;
+    page.runs << textAt(QStringLiteral("mounting the partitions;"), 44, 686)
+              << textAt(QStringLiteral("installing the system;"), 44, 672);
+    for (const double y : {686, 672})
+        page.images << testpdf::ImageSpec{testImage(), QRectF(35, y + 1, 5, 5)};
+    const parsed::page out = parseOnePage(QStringLiteral("bullets.pdf"), page);
+    EXPECT_EQ(out.text(), QStringLiteral("[img] mounting the partitions;\n[img] installing the system;\n"))
+        << describe(out);
+}
+
+// A picture under a word (a marker's highlight) cuts neither the word nor
+// its paragraph.
+TEST_F(ParserTest, APictureUnderAWordCutsNeitherTheWordNorItsParagraph)
+{
+    testpdf::PageSpec page;
+    page.runs << textAt(QStringLiteral("The marked word stays whole and"), 72, 700)
+              << textAt(QStringLiteral("the paragraph goes on."), 72, 686);
+    const double marked = 72 + testpdf::textWidth(textAt(QStringLiteral("The "), 0, 0));
+    page.images << testpdf::ImageSpec{testImage(), QRectF(marked, 697, 20, 12)};
+    const parsed::page out = parseOnePage(QStringLiteral("marked.pdf"), page);
+    EXPECT_EQ(out.text(), QStringLiteral("The marked word stays whole and the paragraph goes on.\n[img]\n"))
+        << describe(out);
+}
+
+// /Rotate 90 turns the page a quarter clockwise: the red corner of the
+// picture's top left stands at its top right.
+TEST_F(ParserTest, APictureOnATurnedPageIsStoredTurned)
+{
+    testpdf::PageSpec page;
+    page.rotate = 90;
+    page.images << testpdf::ImageSpec{testImage(), QRectF(100, 300, 240, 160)};
+    const parsed::page out = parseOnePage(QStringLiteral("turned.pdf"), page);
+    ASSERT_EQ(out.pictures.size(), 1u);
+    const QImage image = QImage::fromData(out.pictures[0].bytes);
+    ASSERT_EQ(image.size(), QSize(40, 60));
+    EXPECT_EQ(image.pixelColor(37, 2).rgb(), QColor(Qt::red).rgb());
+    EXPECT_EQ(image.pixelColor(2, 2).rgb(), QColor(20, 120, 220).rgb());
+}
+
 TEST_F(ParserTest, AGivenPictureFolderIsMadeUsedAndLeftEmpty)
 {
     const QString path = make(QStringLiteral("folder.pdf"), pictureDoc("PNG"));

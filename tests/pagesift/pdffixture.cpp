@@ -37,6 +37,14 @@ parsed::result PdfTest::parseAll(const QString& path, int pageCount)
     return parseChecked(what, pageCount);
 }
 
+parsed::page PdfTest::parseOnePage(const QString& name, const testpdf::PageSpec& page)
+{
+    testpdf::DocSpec doc;
+    doc.pages << page;
+    const parsed::result out = parseAll(make(name, doc), 1);
+    return out.pages.empty() ? parsed::page() : out.pages[0];
+}
+
 std::string describe(const parsed::page& page)
 {
     QString out;

@@ -19,6 +19,8 @@ protected:
     parsed::result parseChecked(const parsed::request& what, int pageCount);
     // Every page of a document of pageCount pages.
     parsed::result parseAll(const QString& path, int pageCount);
+    // A document of the one page, made and parsed; an empty page when none came.
+    parsed::page parseOnePage(const QString& name, const testpdf::PageSpec& page);
 
     QTemporaryDir m_dir;
 };
