@@ -1,0 +1,358 @@
+#include "tablefinder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace conversion {
+namespace {
+
+// Distances in multiples of the font size.
+constexpr float kColumnGap = 1.0f;     // the narrowest free strip between two columns
+constexpr float kCellGap = 0.6f;       // a gap in a line this wide may part two cells
+constexpr float kRowReach = 2.6f;      // rows of one table follow each other at most this far apart
+constexpr float kFullLine = 1.5f;      // a line ending this near its column's right edge fills it
+constexpr float kProseWidth = 12.0f;   // a column of prose is at least this wide
+constexpr float kFilled = 0.75f;       // part of its column's width a line of prose fills
+constexpr size_t kLeastRows = 3;       // rows with text in two columns or more
+
+// Lines on one baseline, left to right.
+struct physicalRow {
+    std::vector<int> lines;
+    float baseline = 0;
+    float size = 0;
+};
+
+struct span {
+    float x0, x1;
+};
+
+std::vector<physicalRow> rowsOf(const std::vector<textLine>& lines)
+{
+    std::vector<int> order;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].horizontal)
+            order.push_back(static_cast<int>(i));
+    std::sort(order.begin(), order.end(), [&lines](int a, int b) { return lines[a].baseline < lines[b].baseline; });
+    std::vector<physicalRow> rows;
+    for (const int index : order) {
+        const textLine& line = lines[index];
+        if (rows.empty() || line.baseline - rows.back().baseline > 0.25f * std::max(line.size, rows.back().size))
+            rows.push_back({{}, line.baseline, 0});
+        rows.back().lines.push_back(index);
+        rows.back().size = std::max(rows.back().size, line.size);
+    }
+    for (physicalRow& row : rows)
+        std::sort(row.lines.begin(), row.lines.end(), [&lines](int a, int b) { return lines[a].x0 < lines[b].x0; });
+    return rows;
+}
+
+// The stretches of a line between gaps that may part two cells, by glyph:
+// the first glyph of each chunk and the chunk's extent.
+struct chunk {
+    size_t first;
+    float x0, x1;
+};
+
+std::vector<chunk> chunksOf(const textLine& line)
+{
+    std::vector<chunk> chunks;
+    for (size_t k = 0; k < line.glyphs.size(); ++k) {
+        const glyph& g = line.glyphs[k];
+        if (isSpaceCharacter(g.c))
+            continue;
+        if (chunks.empty() || g.x0 - chunks.back().x1 > kCellGap * line.size)
+            chunks.push_back({k, g.x0, g.x1});
+        chunks.back().x1 = std::max(chunks.back().x1, g.x1);
+    }
+    return chunks;
+}
+
+void trimAndMeasure(textLine& line)
+{
+    auto& g = line.glyphs;
+    while (!g.empty() && isSpaceCharacter(g.back().c))
+        g.pop_back();
+    g.erase(g.begin(), std::find_if(g.begin(), g.end(), [](const glyph& item) { return !isSpaceCharacter(item.c); }));
+    line.x0 = line.x1 = g.empty() ? line.x0 : g.front().x0;
+    for (const glyph& item : g) {
+        line.x0 = std::min(line.x0, item.x0);
+        line.x1 = std::max(line.x1, item.x1);
+    }
+}
+
+// Cuts the line before glyph at; returns the part after the cut.
+textLine cutAt(textLine& line, size_t at)
+{
+    textLine right = line;
+    right.glyphs.assign(line.glyphs.begin() + static_cast<long>(at), line.glyphs.end());
+    line.glyphs.resize(at);
+    trimAndMeasure(line);
+    trimAndMeasure(right);
+    return right;
+}
+
+// The columns of a stretch of rows: the x ranges its text covers, apart
+// where a strip at least kColumnGap wide is free on every row.
+class columnSet {
+public:
+    explicit columnSet(float gap) : m_gap(gap) {}
+
+    void add(const textLine& line)
+    {
+        for (const chunk& part : chunksOf(line))
+            add(span{part.x0, part.x1});
+    }
+
+    void add(span merged)
+    {
+        std::vector<span> kept;
+        for (const span& s : m_spans) {
+            if (s.x0 - merged.x1 < m_gap && merged.x0 - s.x1 < m_gap) {
+                merged.x0 = std::min(merged.x0, s.x0);
+                merged.x1 = std::max(merged.x1, s.x1);
+            } else {
+                kept.push_back(s);
+            }
+        }
+        kept.push_back(merged);
+        std::sort(kept.begin(), kept.end(), [](const span& a, const span& b) { return a.x0 < b.x0; });
+        m_spans = std::move(kept);
+    }
+
+    size_t count() const { return m_spans.size(); }
+    const std::vector<span>& spans() const { return m_spans; }
+
+    size_t columnOf(float x0) const
+    {
+        for (size_t c = 0; c < m_spans.size(); ++c)
+            if (x0 < m_spans[c].x1 + m_gap)
+                return c;
+        return m_spans.size() - 1;
+    }
+    size_t columnOf(const textLine& line) const { return columnOf(line.x0); }
+
+private:
+    float m_gap;
+    std::vector<span> m_spans;
+};
+
+// A stretch of rows that may be a table.
+struct stretch {
+    size_t first = 0, last = 0;   // physical rows, inclusive
+    columnSet columns{0};
+    std::vector<bool> prose;      // by column, once the stretch is whole
+};
+
+class tableFinder {
+public:
+    explicit tableFinder(std::vector<textLine>& lines) : m_lines(lines), m_rows(rowsOf(lines)) {}
+
+    std::vector<foundTable> find()
+    {
+        std::vector<foundTable> tables;
+        size_t r = 0, floor = 0;   // rows above floor belong to a table found
+        while (r < m_rows.size()) {
+            stretch s;
+            if (!startsStretch(r, s)) {
+                ++r;
+                continue;
+            }
+            grow(s, floor);
+            if (isTable(s)) {
+                splitAtColumns(s);
+                tables.push_back(tableOf(s));
+                floor = s.last + 1;
+            }
+            r = s.last + 1;
+        }
+        return tables;
+    }
+
+private:
+    // A row whose lines already stand in two columns or more.
+    bool startsStretch(size_t r, stretch& s) const
+    {
+        const physicalRow& row = m_rows[r];
+        if (row.lines.size() < 2)
+            return false;
+        s.first = s.last = r;
+        s.columns = columnSet(kColumnGap * row.size);
+        for (const int index : row.lines)
+            s.columns.add(m_lines[index]);
+        return s.columns.count() >= 2;
+    }
+
+    // Takes the rows below and then above while they are near, of a like
+    // size, and leave every free strip between the columns free: prose
+    // beside a label may begin above it. Rows of a table found stay there.
+    void grow(stretch& s, size_t floor) const
+    {
+        while (s.last + 1 < m_rows.size() && takes(s, s.last + 1, s.last))
+            ++s.last;
+        while (s.first > floor && takes(s, s.first - 1, s.first))
+            --s.first;
+    }
+
+    bool takes(stretch& s, size_t r, size_t neighbour) const
+    {
+        const physicalRow& row = m_rows[r];
+        const physicalRow& near = m_rows[neighbour];
+        const float size = std::max(row.size, near.size);
+        if (std::fabs(row.baseline - near.baseline) > kRowReach * size || std::min(row.size, near.size) < 0.7f * size)
+            return false;
+        columnSet wider = s.columns;
+        for (const int index : row.lines)
+            wider.add(m_lines[index]);
+        if (wider.count() < s.columns.count())
+            return false;
+        s.columns = std::move(wider);
+        return true;
+    }
+
+    // Lines of each column of the stretch, by row.
+    std::vector<std::vector<int>> cellsOf(const stretch& s, size_t r) const
+    {
+        std::vector<std::vector<int>> cells(s.columns.count());
+        for (const int index : m_rows[r].lines)
+            cells[s.columns.columnOf(m_lines[index])].push_back(index);
+        return cells;
+    }
+
+    // Whether a line reaches on to near its column's right edge, as the
+    // lines of a paragraph do, ragged or justified.
+    bool fills(const stretch& s, size_t column, int line) const
+    {
+        const span& extent = s.columns.spans()[column];
+        const textLine& l = m_lines[line];
+        return l.x1 >= extent.x1 - kFullLine * l.size || l.x1 - extent.x0 >= kFilled * (extent.x1 - extent.x0);
+    }
+
+    // A column of prose: wide, and most of its lines reach its right edge.
+    bool isProse(const stretch& s, size_t column) const
+    {
+        const span& extent = s.columns.spans()[column];
+        int lines = 0, full = 0;
+        float size = 0;
+        for (size_t r = s.first; r <= s.last; ++r) {
+            const auto cells = cellsOf(s, r);
+            for (const int index : cells[column]) {
+                ++lines;
+                full += fills(s, column, index) ? 1 : 0;
+                size = std::max(size, m_lines[index].size);
+            }
+        }
+        return lines >= 3 && extent.x1 - extent.x0 >= kProseWidth * size && 2 * full >= lines;
+    }
+
+    // Three rows or more with text in two columns or more. Prose side by
+    // side is not a table; prose beside a column of short labels is, when
+    // the labels leave most of its rows free.
+    bool isTable(stretch& s) const
+    {
+        const size_t count = s.columns.count();
+        size_t shared = 0;
+        std::vector<size_t> used(count, 0);
+        for (size_t r = s.first; r <= s.last; ++r) {
+            size_t filled = 0;
+            const auto cells = cellsOf(s, r);
+            for (size_t c = 0; c < count; ++c) {
+                filled += cells[c].empty() ? 0 : 1;
+                used[c] += cells[c].empty() ? 0 : 1;
+            }
+            shared += filled >= 2 ? 1 : 0;
+        }
+        if (count < 2 || shared < kLeastRows)
+            return false;
+        const size_t rows = s.last - s.first + 1;
+        size_t prose = 0;
+        bool sparseBeside = true;
+        for (size_t c = 0; c < count; ++c) {
+            s.prose.push_back(isProse(s, c));
+            if (s.prose[c])
+                ++prose;
+            else
+                sparseBeside = sparseBeside && 2 * used[c] <= rows;
+        }
+        return prose == 0 || (prose < count && sparseBeside);
+    }
+
+    // Whether row r goes on with the text of the row above rather than
+    // opening a row of the table: it leaves the first column empty, or each
+    // of its other cells goes on with a line of prose that filled its column.
+    bool continuesAbove(const stretch& s, size_t r, const std::vector<std::vector<int>>& cells) const
+    {
+        if (cells[0].empty())
+            return true;
+        const auto above = cellsOf(s, r - 1);
+        bool any = false;
+        for (size_t c = 1; c < cells.size(); ++c) {
+            if (cells[c].empty())
+                continue;
+            any = true;
+            if (above[c].empty() || !fills(s, c, above[c].back()) || !s.prose[c])
+                return false;
+        }
+        return any;
+    }
+
+    // A line running across a free strip (a heading row whose cells are
+    // parted by a wide space) becomes one line per column.
+    void splitAtColumns(const stretch& s)
+    {
+        for (size_t r = s.first; r <= s.last; ++r) {
+            std::vector<int> parts;
+            for (const int index : m_rows[r].lines) {
+                const std::vector<chunk> chunks = chunksOf(m_lines[index]);
+                std::vector<size_t> cuts;   // the first glyph of each further column
+                for (size_t k = 1; k < chunks.size(); ++k)
+                    if (s.columns.columnOf(chunks[k].x0) != s.columns.columnOf(chunks[k - 1].x0))
+                        cuts.push_back(chunks[k].first);
+                parts.push_back(index);
+                for (size_t k = cuts.size(); k-- > 0;) {
+                    textLine right = cutAt(m_lines[static_cast<size_t>(index)], cuts[k]);
+                    parts.push_back(static_cast<int>(m_lines.size()));
+                    m_lines.push_back(std::move(right));
+                }
+            }
+            std::sort(parts.begin(), parts.end(), [this](int a, int b) { return m_lines[a].x0 < m_lines[b].x0; });
+            m_rows[r].lines = std::move(parts);
+        }
+    }
+
+    foundTable tableOf(const stretch& s) const
+    {
+        foundTable table;
+        for (const span& column : s.columns.spans()) {
+            table.x0.push_back(column.x0);
+            table.x1.push_back(column.x1);
+        }
+        for (size_t r = s.first; r <= s.last; ++r) {
+            const auto cells = cellsOf(s, r);
+            if (table.rows.empty() || !continuesAbove(s, r, cells)) {
+                tableRow row;
+                row.cells.resize(cells.size());
+                row.top = m_lines[m_rows[r].lines.front()].top;
+                table.rows.push_back(std::move(row));
+            }
+            tableRow& row = table.rows.back();
+            for (size_t c = 0; c < cells.size(); ++c) {
+                row.cells[c].insert(row.cells[c].end(), cells[c].begin(), cells[c].end());
+                for (const int index : cells[c])
+                    row.top = std::min(row.top, m_lines[index].top);
+            }
+        }
+        return table;
+    }
+
+    std::vector<textLine>& m_lines;
+    std::vector<physicalRow> m_rows;
+};
+
+} // namespace
+
+std::vector<foundTable> findTables(std::vector<textLine>& lines)
+{
+    return tableFinder(lines).find();
+}
+
+} // namespace conversion
