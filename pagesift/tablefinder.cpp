@@ -7,9 +7,9 @@ namespace conversion {
 namespace {
 
 // Distances in multiples of the font size.
-constexpr float kColumnGap = 1.0f;     // the narrowest free strip between two columns
+constexpr float kColumnGap = 0.8f;     // the narrowest free strip between two columns
 constexpr float kCellGap = 0.6f;       // a gap in a line this wide may part two cells
-constexpr float kRowReach = 2.6f;      // rows of one table follow each other at most this far apart
+constexpr float kRowReach = 4.0f;      // rows of one table follow each other at most this far apart
 constexpr float kFullLine = 1.5f;      // a line ending this near its column's right edge fills it
 constexpr float kProseWidth = 12.0f;   // a column of prose is at least this wide
 constexpr float kFilled = 0.75f;       // part of its column's width a line of prose fills
@@ -169,12 +169,10 @@ public:
     }
 
 private:
-    // A row whose lines already stand in two columns or more.
+    // A row whose text already stands in two columns or more.
     bool startsStretch(size_t r, stretch& s) const
     {
         const physicalRow& row = m_rows[r];
-        if (row.lines.size() < 2)
-            return false;
         s.first = s.last = r;
         s.columns = columnSet(kColumnGap * row.size);
         for (const int index : row.lines)
@@ -209,12 +207,18 @@ private:
         return true;
     }
 
-    // Lines of each column of the stretch, by row.
+    // Lines of each column of the stretch on row r; a line running across
+    // columns, not yet cut, is in each of them.
     std::vector<std::vector<int>> cellsOf(const stretch& s, size_t r) const
     {
         std::vector<std::vector<int>> cells(s.columns.count());
-        for (const int index : m_rows[r].lines)
-            cells[s.columns.columnOf(m_lines[index])].push_back(index);
+        for (const int index : m_rows[r].lines) {
+            for (const chunk& part : chunksOf(m_lines[index])) {
+                std::vector<int>& cell = cells[s.columns.columnOf(part.x0)];
+                if (cell.empty() || cell.back() != index)
+                    cell.push_back(index);
+            }
+        }
         return cells;
     }
 
@@ -227,7 +231,8 @@ private:
         return l.x1 >= extent.x1 - kFullLine * l.size || l.x1 - extent.x0 >= kFilled * (extent.x1 - extent.x0);
     }
 
-    // A column of prose: wide, and most of its lines reach its right edge.
+    // A column of prose: wide, and many of its lines reach near its right
+    // edge (not all: headings, displays and last lines of paragraphs do not).
     bool isProse(const stretch& s, size_t column) const
     {
         const span& extent = s.columns.spans()[column];
@@ -241,12 +246,12 @@ private:
                 size = std::max(size, m_lines[index].size);
             }
         }
-        return lines >= 3 && extent.x1 - extent.x0 >= kProseWidth * size && 2 * full >= lines;
+        return lines >= 3 && extent.x1 - extent.x0 >= kProseWidth * size && 3 * full >= lines;
     }
 
     // Three rows or more with text in two columns or more. Prose side by
     // side is not a table; prose beside a column of short labels is, when
-    // the labels leave most of its rows free.
+    // the labels leave most of its rows free, even with a single label.
     bool isTable(stretch& s) const
     {
         const size_t count = s.columns.count();
@@ -261,7 +266,7 @@ private:
             }
             shared += filled >= 2 ? 1 : 0;
         }
-        if (count < 2 || shared < kLeastRows)
+        if (count < 2 || shared == 0)
             return false;
         const size_t rows = s.last - s.first + 1;
         size_t prose = 0;
@@ -273,7 +278,8 @@ private:
             else
                 sparseBeside = sparseBeside && 2 * used[c] <= rows;
         }
-        return prose == 0 || (prose < count && sparseBeside);
+        // One row suffices for a label beside prose: a note in the margin.
+        return (prose == 0 && shared >= kLeastRows) || (prose > 0 && prose < count && sparseBeside);
     }
 
     // Whether row r goes on with the text of the row above rather than

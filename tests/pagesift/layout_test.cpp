@@ -165,6 +165,46 @@ TEST_F(LayoutTest, JustifiedTextPlacedWordByWordKeepsItsLinesAndColumns)
     EXPECT_EQ(p.sections[0].columns[1].text(), paragraphsText({right})) << describe(p);
 }
 
+TEST_F(LayoutTest, ATableComesRowByRowWithEachRowsCellsTogetherAndInLine)
+{
+    const QList<QStringList> rows = {{QStringLiteral("Distribution"), QStringLiteral("R name"), QStringLiteral("arguments")},
+                                     {QStringLiteral("beta"), QStringLiteral("beta"), QStringLiteral("shape1, ncp")},
+                                     {QStringLiteral("binomial"), QStringLiteral("binom"), QStringLiteral("size, prob")},
+                                     {QStringLiteral("Cauchy"), QStringLiteral("cauchy"), QStringLiteral("location")}};
+    PageSpec page;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 3; ++c)
+            page.runs << textAt(rows[r][c], 100 + 110 * c, 600 - 14 * r, 10);
+    DocSpec doc;
+    doc.pages << page;
+    const parsed::page p = parseAll(make(QStringLiteral("table.pdf"), doc), 1).pages.at(0);
+    ASSERT_EQ(p.sections.size(), static_cast<size_t>(rows.size())) << describe(p);
+    for (int r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(p.sections[r].columns.size(), 3u) << describe(p);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(p.sections[r].columns[c].text(), rows[r][c] + QLatin1Char('\n')) << describe(p);
+    }
+}
+
+TEST_F(LayoutTest, AMarginLabelStandsApartBesideItsParagraphKeptWhole)
+{
+    PageSpec page;
+    double y = 700;
+    const QStringList lines = addJustified(page, testpdf::numberedWords(QStringLiteral("body"), 90), 160, 360, y, 10);
+    // Set off from the third line by no more than a wide space.
+    TextRun label = textAt(QStringLiteral("Note"), 151, 700 - 2 * 12, 8, QStringLiteral("Helvetica-Bold"));
+    label.align = Qt::AlignRight;
+    page.runs << label;
+    DocSpec doc;
+    doc.pages << page;
+    const parsed::page p = parseAll(make(QStringLiteral("margin.pdf"), doc), 1).pages.at(0);
+    QStringList columns;
+    for (const parsed::section& section : p.sections)
+        for (const parsed::column& column : section.columns)
+            columns << column.text();
+    EXPECT_EQ(columns, QStringList({QStringLiteral("Note\n"), paragraphsText({lines})})) << describe(p);
+}
+
 TEST_F(LayoutTest, RunsSplitWhereFontSizeWeightSlantOrColourChange)
 {
     struct Piece {
