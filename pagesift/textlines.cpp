@@ -17,7 +17,6 @@ namespace {
 // and headings alike.
 constexpr float kWordGap = 0.8f;        // a wider gap inside a drawn line may be a gutter
 constexpr float kSpaceGap = 0.15f;      // joined pieces or glyphs further apart get a space between them
-constexpr float kCellGap = 0.4f;        // glyphs of one drawn line this far apart are separate words
 constexpr float kNeighbourRows = 4.5f;  // how far above and below a gap's evidence is taken
 constexpr float kGutterWidth = 1.0f;    // the narrowest gutter between columns
 constexpr float kCoreAscent = 0.7f;     // the core of a line reaches this far above its
@@ -90,16 +89,6 @@ void keep(textLine& piece, std::vector<textLine>& out)
     const bool horizontal = piece.horizontal;
     piece = textLine();
     piece.horizontal = horizontal;
-}
-
-// A space glyph filling the gap between two glyphs of a row.
-glyph spaceBetween(const glyph& left, const glyph& right)
-{
-    glyph space = left;
-    space.c = U' ';
-    space.x0 = left.x1;
-    space.x1 = right.x0;
-    return space;
 }
 
 constexpr size_t kNone = std::numeric_limits<size_t>::max();
@@ -364,13 +353,9 @@ std::vector<textLine> cutDrawnLines(const pageContent& page)
             // A line in page order holds each mark right after its letter,
             // wherever the mark stands: a mark that takes no room makes no gap.
             const bool ink = !isSpaceCharacter(g.c) && !(reorder && !takesRoom(g) && isCombiningMark(g.c));
-            const float gap = ink && lastInk ? g.x0 - lastInk->x1 : 0;
-            const float size = ink && lastInk ? std::max(glyphSize(g), glyphSize(*lastInk)) : 0;
-            if (current.horizontal && gap > kWordGap * size)
+            if (current.horizontal && ink && lastInk
+                && g.x0 - lastInk->x1 > kWordGap * std::max(glyphSize(g), glyphSize(*lastInk)))
                 keep(current, pieces);
-            else if (current.horizontal && gap > kCellGap * size && !current.glyphs.empty()
-                     && !isSpaceCharacter(current.glyphs.back().c))
-                current.glyphs.push_back(spaceBetween(*lastInk, g));
             current.glyphs.push_back(g);
             if (ink)
                 lastInk = &g;
