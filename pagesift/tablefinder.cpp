@@ -283,19 +283,26 @@ private:
     }
 
     // Whether row r goes on with the text of the row above rather than
-    // opening a row of the table: it leaves the first column empty, or each
-    // of its other cells goes on with a line of prose that filled its column.
+    // opening a row of the table. In a table of short cells a row opens
+    // with text in the first column. Beside prose a row opens with a label,
+    // unless the prose beside it goes on from a line that filled its
+    // column: a label of two lines, or a second note beside one paragraph.
     bool continuesAbove(const stretch& s, size_t r, const std::vector<std::vector<int>>& cells) const
     {
-        if (cells[0].empty())
+        if (std::find(s.prose.begin(), s.prose.end(), true) == s.prose.end())
+            return cells[0].empty();
+        bool label = false;
+        for (size_t c = 0; c < cells.size(); ++c)
+            label = label || (!s.prose[c] && !cells[c].empty());
+        if (!label)
             return true;
         const auto above = cellsOf(s, r - 1);
         bool any = false;
-        for (size_t c = 1; c < cells.size(); ++c) {
-            if (cells[c].empty())
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (!s.prose[c] || cells[c].empty())
                 continue;
             any = true;
-            if (above[c].empty() || !fills(s, c, above[c].back()) || !s.prose[c])
+            if (above[c].empty() || !fills(s, c, above[c].back()))
                 return false;
         }
         return any;
