@@ -228,7 +228,14 @@ private:
     {
         const span& extent = s.columns.spans()[column];
         const textLine& l = m_lines[line];
-        return l.x1 >= extent.x1 - kFullLine * l.size || l.x1 - extent.x0 >= kFilled * (extent.x1 - extent.x0);
+        return reachesEdge(s, column, line) || l.x1 - extent.x0 >= kFilled * (extent.x1 - extent.x0);
+    }
+
+    // Whether a line runs on to its column's right edge, as a line the
+    // paragraph goes on from does.
+    bool reachesEdge(const stretch& s, size_t column, int line) const
+    {
+        return m_lines[line].x1 >= s.columns.spans()[column].x1 - kFullLine * m_lines[line].size;
     }
 
     // A column of prose: wide, and many of its lines reach near its right
@@ -302,7 +309,7 @@ private:
             if (!s.prose[c] || cells[c].empty())
                 continue;
             any = true;
-            if (above[c].empty() || !fills(s, c, above[c].back()))
+            if (above[c].empty() || !reachesEdge(s, c, above[c].back()))
                 return false;
         }
         return any;
