@@ -262,7 +262,7 @@ private:
     bool isTable(stretch& s) const
     {
         const size_t count = s.columns.count();
-        size_t shared = 0;
+        size_t shared = 0, labelled = 0;
         std::vector<size_t> used(count, 0);
         for (size_t r = s.first; r <= s.last; ++r) {
             size_t filled = 0;
@@ -272,6 +272,9 @@ private:
                 used[c] += cells[c].empty() ? 0 : 1;
             }
             shared += filled >= 2 ? 1 : 0;
+            // A running head or foot shares its row with a page number, not with a label.
+            const bool headOrFoot = r == 0 || r + 1 == m_rows.size();
+            labelled += filled >= 2 && !headOrFoot ? 1 : 0;
         }
         if (count < 2 || shared == 0)
             return false;
@@ -286,7 +289,7 @@ private:
                 sparseBeside = sparseBeside && 2 * used[c] <= rows;
         }
         // One row suffices for a label beside prose: a note in the margin.
-        return (prose == 0 && shared >= kLeastRows) || (prose > 0 && prose < count && sparseBeside);
+        return (prose == 0 && shared >= kLeastRows) || (prose > 0 && prose < count && sparseBeside && labelled > 0);
     }
 
     // Whether row r goes on with the text of the row above rather than
