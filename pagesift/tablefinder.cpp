@@ -159,6 +159,7 @@ public:
             }
             grow(s, floor);
             if (isTable(s)) {
+                trimHead(s);
                 splitAtColumns(s);
                 tables.push_back(tableOf(s));
                 floor = s.last + 1;
@@ -316,6 +317,20 @@ private:
                 return false;
         }
         return any;
+    }
+
+    // A table of short cells begins with its first row of two cells or
+    // more: a line above it in one column is the end of the text before.
+    void trimHead(stretch& s) const
+    {
+        if (std::find(s.prose.begin(), s.prose.end(), true) != s.prose.end())
+            return;
+        while (s.first < s.last) {
+            const auto cells = cellsOf(s, s.first);
+            if (std::count_if(cells.begin(), cells.end(), [](const std::vector<int>& c) { return !c.empty(); }) >= 2)
+                return;
+            ++s.first;
+        }
     }
 
     // A line running across a free strip (a heading row whose cells are
