@@ -567,16 +567,16 @@ void addTables(std::vector<layoutSection>& sections, std::vector<float>& tops, c
     }
 }
 
-using band = std::vector<std::vector<int>>;   // columns, left to right, of blocks in reading order
+using bandBlocks = std::vector<std::vector<int>>;   // columns, left to right, of blocks in reading order
 
 // A single column read on past a table is cut where the table stands, so
 // the table comes between the text above and below it.
-std::vector<band> cutAtTables(const band& whole, const std::vector<block>& blocks,
-                              const std::vector<foundTable>& tables)
+std::vector<bandBlocks> cutAtTables(const bandBlocks& whole, const std::vector<block>& blocks,
+                                    const std::vector<foundTable>& tables)
 {
     if (whole.size() != 1 || tables.empty())
         return {whole};
-    std::vector<band> parts(1, band(1));
+    std::vector<bandBlocks> parts(1, bandBlocks(1));
     float previous = -kInfinity;
     for (const int index : whole.front()) {
         const float top = blocks[index].top;
@@ -614,8 +614,11 @@ std::vector<layoutSection> arrangePage(const pageContent& page)
 
     std::vector<layoutSection> sections;
     std::vector<float> tops;
-    for (const auto& whole : blockArranger(blocks, gutter).arrange())
-      for (const auto& band : cutAtTables(whole, blocks, tables)) {
+    std::vector<bandBlocks> bands;
+    for (const bandBlocks& whole : blockArranger(blocks, gutter).arrange())
+        for (bandBlocks& part : cutAtTables(whole, blocks, tables))
+            bands.push_back(std::move(part));
+    for (const auto& band : bands) {
         layoutSection section;
         for (const std::vector<int>& columnBlocks : band) {
             std::vector<range> references = pageReferences;
