@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace conversion {
 namespace {
@@ -14,6 +15,12 @@ constexpr float kFullLine = 1.5f;      // a line ending this near its column's r
 constexpr float kProseWidth = 12.0f;   // a column of prose is at least this wide
 constexpr float kFilled = 0.75f;       // part of its column's width a line of prose fills
 constexpr size_t kLeastRows = 3;       // rows with text in two columns or more
+constexpr float kSameBaseline = 0.1f;  // the cells of a table's row stand on one baseline, this near
+constexpr size_t kLabelRows = 2;       // labels leave more than half the rows beside them free
+constexpr float kListWidth = 8.0f;     // a column of a list set in columns is at least this wide
+constexpr float kLeastIndent = 0.5f;   // the indents of entries and their run-on lines: at least
+constexpr float kMostIndent = 4.0f;    // ... and at most this deep
+constexpr float kSameIndent = 0.1f;    // two indents this near are one
 
 // Lines on one baseline, left to right.
 struct physicalRow {
@@ -136,6 +143,13 @@ private:
     std::vector<span> m_spans;
 };
 
+// What a stretch of rows is read as.
+enum class kind {
+    text,             // text, read as the page's columns
+    table,            // a table, read row by row
+    runningColumns,   // columns of text or entries each going on into the next, read as the page's columns
+};
+
 // A stretch of rows that may be a table.
 struct stretch {
     size_t first = 0, last = 0;   // physical rows, inclusive
@@ -149,7 +163,7 @@ public:
 
     std::vector<foundTable> find()
     {
-        std::vector<foundTable> tables;
+        std::vector<stretch> found, running;
         size_t r = 0, floor = 0;   // rows above floor belong to a table found
         while (r < m_rows.size()) {
             stretch s;
@@ -158,13 +172,22 @@ public:
                 continue;
             }
             grow(s, floor);
-            if (isTable(s)) {
-                trimHead(s);
-                splitAtColumns(s);
-                tables.push_back(tableOf(s));
-                floor = s.last + 1;
-            }
+            const kind judged = judge(s);
             r = s.last + 1;
+            if (judged == kind::table) {
+                trimHead(s);
+                floor = s.last + 1;
+                found.push_back(std::move(s));
+            } else if (judged == kind::runningColumns) {
+                running.push_back(std::move(s));
+            }
+        }
+        std::vector<foundTable> tables;
+        for (const stretch& s : found) {
+            if (std::any_of(running.begin(), running.end(), [&s](const stretch& other) { return sharesStrip(s, other); }))
+                continue;
+            splitAtColumns(s);
+            tables.push_back(tableOf(s));
         }
         return tables;
     }
@@ -257,6 +280,29 @@ private:
         return lines >= 3 && extent.x1 - extent.x0 >= kProseWidth * size && 3 * full >= lines;
     }
 
+    // A table, unless its columns are running text or entries whose lines
+    // do not pair up with the lines beside them. Columns of prose side by
+    // side run on too.
+    kind judge(stretch& s) const
+    {
+        if (!isTable(s))
+            return std::count(s.prose.begin(), s.prose.end(), true) >= 2 ? kind::runningColumns : kind::text;
+        return pairsUp(s) && !isColumnList(s) ? kind::table : kind::runningColumns;
+    }
+
+    // Whether a free strip between two columns of one stretch overlaps one
+    // of the other's: the two are parts of one page set in columns.
+    static bool sharesStrip(const stretch& one, const stretch& other)
+    {
+        const std::vector<span>& a = one.columns.spans();
+        const std::vector<span>& b = other.columns.spans();
+        for (size_t i = 1; i < a.size(); ++i)
+            for (size_t k = 1; k < b.size(); ++k)
+                if (std::min(a[i].x0, b[k].x0) > std::max(a[i - 1].x1, b[k - 1].x1))
+                    return true;
+        return false;
+    }
+
     // Three rows or more with text in two columns or more. Prose side by
     // side is not a table; prose beside a column of short labels is, when
     // the labels leave most of its rows free, even with a single label.
@@ -291,6 +337,93 @@ private:
         }
         // One row suffices for a label beside prose: a note in the margin.
         return (prose == 0 && shared >= kLeastRows) || (prose > 0 && prose < count && sparseBeside && labelled > 0);
+    }
+
+    // Whether the cells of the stretch's rows stand on one baseline, as a
+    // table's cells do. Columns of running text or entries set side by side
+    // each keep their own line spacing, so their lines drift apart. Labels
+    // in the margin, a few beside much text, keep their own spacing too.
+    bool pairsUp(const stretch& s) const
+    {
+        size_t shared = 0, apart = 0, labels = 0;
+        for (size_t r = s.first; r <= s.last; ++r) {
+            float low = std::numeric_limits<float>::infinity(), high = -low;
+            size_t filled = 0;
+            const auto cells = cellsOf(s, r);
+            labels += cells.front().empty() ? 0 : 1;
+            for (const std::vector<int>& cell : cells) {
+                if (cell.empty())
+                    continue;
+                ++filled;
+                low = std::min(low, m_lines[cell.front()].baseline);
+                high = std::max(high, m_lines[cell.front()].baseline);
+            }
+            if (filled < 2)
+                continue;
+            ++shared;
+            apart += high - low > kSameBaseline * m_rows[r].size ? 1 : 0;
+        }
+        return 4 * apart <= shared || kLabelRows * labels < s.last - s.first + 1;
+    }
+
+    // Whether the stretch is a list set in columns side by side (an index, a
+    // change history), each column going on into the next: its columns fall
+    // into groups, each wide and each indenting its lines by the same steps,
+    // as entries, their subentries and the run-on lines of long entries are.
+    // A table's column holds one kind of cell and does not repeat the others.
+    bool isColumnList(const stretch& s) const
+    {
+        const size_t count = s.columns.count();
+        for (size_t a = 1; a < count; ++a) {
+            if (groupsRepeat(s, {0, a, count}))
+                return true;
+            for (size_t b = a + 1; b < count; ++b)
+                if (groupsRepeat(s, {0, a, b, count}))
+                    return true;
+        }
+        return false;
+    }
+
+    // Whether the groups of columns [bounds[g], bounds[g + 1]) are each wide
+    // and share an indent that lines of each of them begin at, twice or more.
+    bool groupsRepeat(const stretch& s, const std::vector<size_t>& bounds) const
+    {
+        const std::vector<span>& spans = s.columns.spans();
+        const size_t groups = bounds.size() - 1;
+        std::vector<float> left(groups);
+        for (size_t g = 0; g < groups; ++g) {
+            left[g] = spans[bounds[g]].x0;
+            if (spans[bounds[g + 1] - 1].x1 - left[g] < kListWidth * m_rows[s.first].size)
+                return false;
+        }
+        // Per row and group, the indent of the text the group's row begins
+        // with, when that lies in the group's first column.
+        std::vector<std::vector<float>> indents(groups);
+        for (size_t r = s.first; r <= s.last; ++r) {
+            std::vector<float> first(groups, std::numeric_limits<float>::infinity());
+            for (const int index : m_rows[r].lines) {
+                for (const chunk& part : chunksOf(m_lines[index])) {
+                    const size_t column = s.columns.columnOf(part.x0);
+                    const size_t g = static_cast<size_t>(std::upper_bound(bounds.begin(), bounds.end(), column) - bounds.begin()) - 1;
+                    if (column == bounds[g])
+                        first[g] = std::min(first[g], part.x0 - left[g]);
+                }
+            }
+            const float size = m_rows[r].size;
+            for (size_t g = 0; g < groups; ++g)
+                if (first[g] >= kLeastIndent * size && first[g] <= kMostIndent * size)
+                    indents[g].push_back(first[g]);
+        }
+        const float near = kSameIndent * m_rows[s.first].size;
+        // A step is shared when a third of each group's indented rows, and
+        // two at least, are indented by it: the cells of a table centred or
+        // set flush right in their column are indented by every amount.
+        return std::any_of(indents[0].begin(), indents[0].end(), [&](float step) {
+            return std::all_of(indents.begin(), indents.end(), [&](const std::vector<float>& group) {
+                const auto n = static_cast<size_t>(std::count_if(group.begin(), group.end(), [&](float x) { return std::fabs(x - step) <= near; }));
+                return n >= 2 && 3 * n >= group.size();
+            });
+        });
     }
 
     // Whether row r goes on with the text of the row above rather than

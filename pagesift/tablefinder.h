@@ -9,7 +9,11 @@
 // columns) are not a table: there every column is filled with long lines.
 // A column of prose beside short labels (a margin note, a term and its
 // description) is one: each label opens a row, and the prose beside it
-// stays in that row's cell, so its paragraphs stay whole.
+// stays in that row's cell, so its paragraphs stay whole. Nor are columns
+// of entries that run on from one column into the next (an index, a change
+// history): their lines do not stand on the baselines of the lines beside
+// them, or each column repeats the others' indents; any stretch sharing a
+// free strip with such columns is read as the page's columns too.
 
 #include "textlines.h"
 

@@ -205,6 +205,30 @@ TEST_F(LayoutTest, AMarginLabelStandsApartBesideItsParagraphKeptWhole)
     EXPECT_EQ(columns, QStringList({QStringLiteral("Note\n"), paragraphsText({lines})})) << describe(p);
 }
 
+TEST_F(LayoutTest, AnIndexInTwoColumnsReadsDownEachColumn)
+{
+    PageSpec page;
+    QStringList entries;
+    for (const double x : {72.0, 310.0}) {
+        for (int r = 0; r < 24; ++r) {
+            // Mostly short entries, a long one now and then, every third a subentry.
+            entries << QStringLiteral("entry%1 %2, %3").arg(entries.size()).arg(r % 6 ? QStringLiteral("term") : QStringLiteral("term of many words in the index")).arg(r + 7);
+            page.runs << textAt(entries.last(), x + (r % 3 == 2 ? 15 : 0), 700 - 12 * r, 10);
+        }
+    }
+    DocSpec doc;
+    doc.pages << page;
+    const parsed::page p = parseAll(make(QStringLiteral("index.pdf"), doc), 1).pages.at(0);
+    QString text;
+    for (const parsed::section& section : p.sections)
+        for (const parsed::column& column : section.columns)
+            text += column.text();
+    // The last entry of the left column comes before the first of the right one.
+    const qsizetype lastLeft = text.indexOf(QStringLiteral("entry23 "));
+    ASSERT_GE(lastLeft, 0) << describe(p);
+    EXPECT_LT(lastLeft, text.indexOf(QStringLiteral("entry24 "))) << describe(p);
+}
+
 TEST_F(LayoutTest, RunsSplitWhereFontSizeWeightSlantOrColourChange)
 {
     struct Piece {
