@@ -17,6 +17,7 @@ constexpr float kFilled = 0.75f;       // part of its column's width a line of p
 constexpr size_t kLeastRows = 3;       // rows with text in two columns or more
 constexpr float kSameBaseline = 0.1f;  // the cells of a table's row stand on one baseline, this near
 constexpr size_t kLabelRows = 2;       // labels leave more than half the rows beside them free
+constexpr float kLabelWidth = 0.6f;    // a label beside prose is at most this part of its width
 constexpr float kListWidth = 8.0f;     // a column of a list set in columns is at least this wide
 constexpr float kLeastIndent = 0.5f;   // the indents of entries and their run-on lines: at least
 constexpr float kMostIndent = 4.0f;    // ... and at most this deep
@@ -327,16 +328,25 @@ private:
             return false;
         const size_t rows = s.last - s.first + 1;
         size_t prose = 0;
-        bool sparseBeside = true;
+        float proseWidth = 0;
         for (size_t c = 0; c < count; ++c) {
             s.prose.push_back(isProse(s, c));
-            if (s.prose[c])
+            if (s.prose[c]) {
                 ++prose;
-            else
-                sparseBeside = sparseBeside && 2 * used[c] <= rows;
+                proseWidth = std::max(proseWidth, s.columns.spans()[c].x1 - s.columns.spans()[c].x0);
+            }
+        }
+        // Labels leave most rows beside them free and are narrow beside the
+        // prose: text as wide as the prose beside it (a caption beside a
+        // caption, code beside its comment) is no label.
+        bool labels = true;
+        for (size_t c = 0; c < count; ++c) {
+            const float width = s.columns.spans()[c].x1 - s.columns.spans()[c].x0;
+            if (!s.prose[c])
+                labels = labels && 2 * used[c] <= rows && width <= kLabelWidth * proseWidth;
         }
         // One row suffices for a label beside prose: a note in the margin.
-        return (prose == 0 && shared >= kLeastRows) || (prose > 0 && prose < count && sparseBeside && labelled > 0);
+        return (prose == 0 && shared >= kLeastRows) || (prose > 0 && prose < count && labels && labelled > 0);
     }
 
     // Whether the cells of the stretch's rows stand on one baseline, as a

@@ -205,6 +205,23 @@ TEST_F(LayoutTest, AMarginLabelStandsApartBesideItsParagraphKeptWhole)
     EXPECT_EQ(columns, QStringList({QStringLiteral("Note\n"), paragraphsText({lines})})) << describe(p);
 }
 
+TEST_F(LayoutTest, TextAsWideAsTheParagraphBesideItIsNoLabelOfATable)
+{
+    PageSpec page;
+    double y = 700;
+    QStringList words;   // of uneven lengths, so that no gaps line up down the paragraph
+    for (int i = 0; i < 90; ++i)
+        words << QStringLiteral("words").left(1 + i % 5) + QString::number(i);
+    addJustified(page, words, 72, 280, y, 10);
+    page.runs << textAt(QStringLiteral("(b) The caption of the picture on the right"), 372, 700 - 2 * 12, 10);
+    DocSpec doc;
+    doc.pages << page;
+    const parsed::page p = parseAll(make(QStringLiteral("captions.pdf"), doc), 1).pages.at(0);
+    for (const parsed::section& section : p.sections)
+        for (const parsed::column& column : section.columns)
+            EXPECT_EQ(column.share, 0) << describe(p);
+}
+
 TEST_F(LayoutTest, AnIndexInTwoColumnsReadsDownEachColumn)
 {
     PageSpec page;
