@@ -5,6 +5,7 @@
 #include "codelines.h"
 #include "linelook.h"
 #include "platform/fitz/pagecontent.h"
+#include "tablefinder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -554,24 +555,140 @@ float typicalSize(const std::vector<textLine>& lines)
     return sizes[sizes.size() / 2];
 }
 
-} // namespace
-
-std::vector<layoutSection> arrangePage(const pageContent& page)
+std::vector<lineLook> looksOf(const std::vector<textLine>& lines, const std::vector<fontTraits>& fonts)
 {
-    const std::vector<textLine> lines = collectTextLines(page);
-    const std::vector<fontTraits> fonts = traitsOfFonts(page.fonts);
     std::vector<lineLook> looks;
     looks.reserve(lines.size());
     for (const textLine& line : lines)
         looks.push_back(lookOfLine(line, fonts));
-    centredLineFinder centring(lines);
+    return looks;
+}
+
+// The lines of each cell of each table, taken out of the page's lines.
+using tableCells = std::vector<std::vector<std::vector<textLine>>>;   // row, column, lines
+
+std::vector<tableCells> takeCells(std::vector<textLine>& lines, const std::vector<foundTable>& tables)
+{
+    std::vector<tableCells> taken;
+    std::vector<bool> inCell(lines.size(), false);
+    for (const foundTable& table : tables) {
+        tableCells& rows = taken.emplace_back();
+        for (const tableRow& row : table.rows) {
+            auto& cells = rows.emplace_back(row.cells.size());
+            for (size_t c = 0; c < row.cells.size(); ++c) {
+                for (const int index : row.cells[c]) {
+                    cells[c].push_back(std::move(lines[static_cast<size_t>(index)]));
+                    inCell[static_cast<size_t>(index)] = true;
+                }
+            }
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (inCell[i])
+            continue;
+        if (kept != i)
+            lines[kept] = std::move(lines[i]);
+        ++kept;
+    }
+    lines.resize(kept);
+    return taken;
+}
+
+// One cell of a table laid out as a column of its own, centred within the
+// table's column.
+layoutColumn arrangeCell(const std::vector<textLine>& lines, const range& extent,
+                         const std::vector<fontTraits>& fonts, float gutter)
+{
     const std::vector<block> blocks = blockBuilder(lines).build();
+    std::vector<int> order;
+    for (const auto& band : blockArranger(blocks, gutter).arrange())
+        for (const std::vector<int>& column : band)
+            order.insert(order.end(), column.begin(), column.end());
+    const std::vector<lineLook> looks = looksOf(lines, fonts);
+    centredLineFinder centring(lines);
+    layoutColumn cell = lineMarker(lines, looks, centring, {extent}).column(blocks, order);
+    cell.cell = true;
+    return cell;
+}
+
+// Each row of a table a section, its columns the table's columns, put
+// among the page's sections by where the row begins.
+void addTables(std::vector<layoutSection>& sections, std::vector<float>& tops, const std::vector<foundTable>& tables,
+               const std::vector<tableCells>& cells, const std::vector<fontTraits>& fonts, float gutter)
+{
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const foundTable& table = tables[t];
+        const float width = std::max(1.0f, table.x1.back() - table.x0.front());
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            layoutSection section;
+            for (size_t c = 0; c < table.x0.size(); ++c) {
+                section.columns.push_back(arrangeCell(cells[t][r][c], range{table.x0[c], table.x1[c]}, fonts, gutter));
+                section.columns.back().share = static_cast<int>(std::lround(100 * (table.x1[c] - table.x0[c]) / width));
+            }
+            const float top = table.rows[r].top;
+            const auto at = std::upper_bound(tops.begin(), tops.end(), top);
+            sections.insert(sections.begin() + (at - tops.begin()), std::move(section));
+            tops.insert(at, top);
+        }
+    }
+}
+
+using bandBlocks = std::vector<std::vector<int>>;   // columns, left to right, of blocks in reading order
+
+// A single column read on past a table is cut where the table stands, so
+// the table comes between the text above and below it.
+std::vector<bandBlocks> cutAtTables(const bandBlocks& whole, const std::vector<block>& blocks,
+                                    const std::vector<foundTable>& tables)
+{
+    if (whole.size() != 1 || tables.empty())
+        return {whole};
+    std::vector<bandBlocks> parts(1, bandBlocks(1));
+    float previous = -kInfinity;
+    for (const int index : whole.front()) {
+        const float top = blocks[index].top;
+        const bool tableBetween = std::any_of(tables.begin(), tables.end(), [&](const foundTable& table) {
+            return table.rows.front().top > previous && table.rows.front().top < top;
+        });
+        if (tableBetween && !parts.back().front().empty())
+            parts.emplace_back(1);
+        parts.back().front().push_back(index);
+        previous = top;
+    }
+    return parts;
+}
+
+float bandTop(const std::vector<block>& blocks, const std::vector<std::vector<int>>& band)
+{
+    float top = kInfinity;
+    for (const std::vector<int>& column : band)
+        for (const int index : column)
+            top = std::min(top, blocks[index].top);
+    return top;
+}
+
+} // namespace
+
+std::vector<layoutSection> arrangePage(const pageContent& page)
+{
+    std::vector<textLine> lines = collectTextLines(page);
     const float gutter = std::max(3.0f, 0.5f * typicalSize(lines));
     const range area = textArea(lines, page.width);
+    const std::vector<foundTable> tables = findTables(lines);
+    const std::vector<tableCells> cells = takeCells(lines, tables);
+    const std::vector<fontTraits> fonts = traitsOfFonts(page.fonts);
+    const std::vector<lineLook> looks = looksOf(lines, fonts);
+    centredLineFinder centring(lines);
+    const std::vector<block> blocks = blockBuilder(lines).build();
     const std::vector<range> pageReferences{area, pageReference(area, page.width)};
 
     std::vector<layoutSection> sections;
-    for (const auto& band : blockArranger(blocks, gutter).arrange()) {
+    std::vector<float> tops;
+    std::vector<bandBlocks> bands;
+    for (const bandBlocks& whole : blockArranger(blocks, gutter).arrange())
+        for (bandBlocks& part : cutAtTables(whole, blocks, tables))
+            bands.push_back(std::move(part));
+    for (const auto& band : bands) {
         layoutSection section;
         for (const std::vector<int>& columnBlocks : band) {
             std::vector<range> references = pageReferences;
@@ -587,9 +704,12 @@ std::vector<layoutSection> arrangePage(const pageContent& page)
             if (!column.lines.empty())
                 section.columns.push_back(std::move(column));
         }
-        if (!section.columns.empty())
+        if (!section.columns.empty()) {
+            tops.push_back(bandTop(blocks, band));
             sections.push_back(std::move(section));
+        }
     }
+    addTables(sections, tops, tables, cells, fonts, gutter);
     return sections;
 }
 

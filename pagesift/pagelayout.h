@@ -42,7 +42,9 @@ struct layoutLine {
 };
 
 struct layoutColumn {
-    std::vector<layoutLine> lines;       // top to bottom; never empty
+    std::vector<layoutLine> lines;       // top to bottom; never empty, but for a table's cell
+    bool cell = false;                   // a table's cell: kept even when empty, so the cells of its rows align
+    int share = 0;                       // a cell's part of its table's width, in percent
 };
 
 struct layoutSection {

@@ -365,8 +365,11 @@ std::unique_ptr<pageRecord> buildPageRecord(const pageContent& content, const st
         int key = 0;
         for (const layoutColumn& sourceColumn : source.columns) {
             ns_epub::epubColumn* column = builder.buildColumn(sourceColumn);
+            if (!column && sourceColumn.cell)
+                column = new ns_epub::epubColumn;   // an empty cell keeps the cells after it in their columns
             if (!column)
                 continue;
+            column->flag1 = static_cast<unsigned char>(sourceColumn.share);
             if (!section)
                 section = std::make_unique<ns_epub::epubSection>();
             section->columns[key++] = column;

@@ -135,6 +135,10 @@ bool epubXhtmlWriter::writeColumn(QDomElement& table, const epubColumn* column, 
         table.appendChild(row);
     }
     QDomElement cell = m_document.createElement(QStringLiteral("td"));
+    // A table's cell carries its part of the width, so the rows of one
+    // table, each a section of its own, keep their columns in line.
+    if (column->flag1 > 0 && column->flag1 <= 100)
+        cell.setAttribute(QStringLiteral("style"), QStringLiteral("width:%1%").arg(column->flag1));
     row.appendChild(cell);
     bool written = false;
     for (const epubLine* line : column->lines) {

@@ -74,6 +74,22 @@ TEST_F(BookTest, SectionsBecomeTablesOfColumnAndSpacerCells)
     EXPECT_EQ(text(tables[1]), QStringLiteral("Below"));
 }
 
+TEST_F(BookTest, ATableCellKeepsItsPartOfTheWidthSoRowsLineUp)
+{
+    startBook(QStringLiteral("Widths"));
+    auto* cell = maker.column({maker.line({maker.word(u"beta")})});
+    cell->flag1 = 30;
+    add(maker.page({maker.section({cell, maker.column({maker.line({maker.word(u"shape")})})})}));
+    finishBook();
+
+    const QDomElement row = children(children(bodyOf(xml(QStringLiteral("page-1.html"))), QStringLiteral("table"))[0],
+                                     QStringLiteral("tr"))[0];
+    const QList<QDomElement> cells = children(row, QStringLiteral("td"));
+    ASSERT_EQ(cells.size(), 4);
+    EXPECT_EQ(cells[0].attribute(QStringLiteral("style")), QStringLiteral("width:30%"));
+    EXPECT_FALSE(cells[2].hasAttribute(QStringLiteral("style")));
+}
+
 TEST_F(BookTest, AParagraphOpenedByARightToLeftLineReadsRightToLeft)
 {
     startBook(QStringLiteral("Directions"));

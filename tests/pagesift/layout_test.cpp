@@ -165,6 +165,87 @@ TEST_F(LayoutTest, JustifiedTextPlacedWordByWordKeepsItsLinesAndColumns)
     EXPECT_EQ(p.sections[0].columns[1].text(), paragraphsText({right})) << describe(p);
 }
 
+TEST_F(LayoutTest, ATableComesRowByRowWithEachRowsCellsTogetherAndInLine)
+{
+    const QList<QStringList> rows = {{QStringLiteral("Distribution"), QStringLiteral("R name"), QStringLiteral("arguments")},
+                                     {QStringLiteral("beta"), QStringLiteral("beta"), QStringLiteral("shape1, ncp")},
+                                     {QStringLiteral("binomial"), QStringLiteral("binom"), QStringLiteral("size, prob")},
+                                     {QStringLiteral("Cauchy"), QStringLiteral("cauchy"), QStringLiteral("location")}};
+    PageSpec page;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 3; ++c)
+            page.runs << textAt(rows[r][c], 100 + 110 * c, 600 - 14 * r, 10);
+    DocSpec doc;
+    doc.pages << page;
+    const parsed::page p = parseAll(make(QStringLiteral("table.pdf"), doc), 1).pages.at(0);
+    ASSERT_EQ(p.sections.size(), static_cast<size_t>(rows.size())) << describe(p);
+    for (int r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(p.sections[r].columns.size(), 3u) << describe(p);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(p.sections[r].columns[c].text(), rows[r][c] + QLatin1Char('\n')) << describe(p);
+    }
+}
+
+TEST_F(LayoutTest, AMarginLabelStandsApartBesideItsParagraphKeptWhole)
+{
+    PageSpec page;
+    double y = 700;
+    const QStringList lines = addJustified(page, testpdf::numberedWords(QStringLiteral("body"), 90), 160, 360, y, 10);
+    // Set off from the third line by no more than a wide space.
+    TextRun label = textAt(QStringLiteral("Note"), 151, 700 - 2 * 12, 8, QStringLiteral("Helvetica-Bold"));
+    label.align = Qt::AlignRight;
+    page.runs << label;
+    DocSpec doc;
+    doc.pages << page;
+    const parsed::page p = parseAll(make(QStringLiteral("margin.pdf"), doc), 1).pages.at(0);
+    QStringList columns;
+    for (const parsed::section& section : p.sections)
+        for (const parsed::column& column : section.columns)
+            columns << column.text();
+    EXPECT_EQ(columns, QStringList({QStringLiteral("Note\n"), paragraphsText({lines})})) << describe(p);
+}
+
+TEST_F(LayoutTest, TextAsWideAsTheParagraphBesideItIsNoLabelOfATable)
+{
+    PageSpec page;
+    double y = 700;
+    QStringList words;   // of uneven lengths, so that no gaps line up down the paragraph
+    for (int i = 0; i < 90; ++i)
+        words << QStringLiteral("words").left(1 + i % 5) + QString::number(i);
+    addJustified(page, words, 72, 280, y, 10);
+    page.runs << textAt(QStringLiteral("(b) The caption of the picture on the right"), 372, 700 - 2 * 12, 10);
+    DocSpec doc;
+    doc.pages << page;
+    const parsed::page p = parseAll(make(QStringLiteral("captions.pdf"), doc), 1).pages.at(0);
+    for (const parsed::section& section : p.sections)
+        for (const parsed::column& column : section.columns)
+            EXPECT_EQ(column.share, 0) << describe(p);
+}
+
+TEST_F(LayoutTest, AnIndexInTwoColumnsReadsDownEachColumn)
+{
+    PageSpec page;
+    QStringList entries;
+    for (const double x : {72.0, 310.0}) {
+        for (int r = 0; r < 24; ++r) {
+            // Mostly short entries, a long one now and then, every third a subentry.
+            entries << QStringLiteral("entry%1 %2, %3").arg(entries.size()).arg(r % 6 ? QStringLiteral("term") : QStringLiteral("term of many words in the index")).arg(r + 7);
+            page.runs << textAt(entries.last(), x + (r % 3 == 2 ? 15 : 0), 700 - 12 * r, 10);
+        }
+    }
+    DocSpec doc;
+    doc.pages << page;
+    const parsed::page p = parseAll(make(QStringLiteral("index.pdf"), doc), 1).pages.at(0);
+    QString text;
+    for (const parsed::section& section : p.sections)
+        for (const parsed::column& column : section.columns)
+            text += column.text();
+    // The last entry of the left column comes before the first of the right one.
+    const qsizetype lastLeft = text.indexOf(QStringLiteral("entry23 "));
+    ASSERT_GE(lastLeft, 0) << describe(p);
+    EXPECT_LT(lastLeft, text.indexOf(QStringLiteral("entry24 "))) << describe(p);
+}
+
 TEST_F(LayoutTest, RunsSplitWhereFontSizeWeightSlantOrColourChange)
 {
     struct Piece {

@@ -43,6 +43,7 @@ page copyPage(ns_epub::epubPage& source)
         for (const auto& [key, c] : s->columns) {
             copy.structureOk = copy.structureOk && key == expectedKey++ && c && !c->lines.empty();
             column columnCopy;
+            columnCopy.share = c->flag1;
             for (const ns_epub::epubLine* l : c->lines) {
                 copy.structureOk = copy.structureOk && l && !l->words.empty();
                 line lineCopy;

@@ -40,6 +40,7 @@ struct line {
 
 struct column {
     std::vector<line> lines;
+    int share = 0;          // a table cell's part of its table's width, in percent; none outside tables
     QString text() const;   // lines joined as a reader sees them
 };
 
