@@ -1,6 +1,7 @@
 #include "textlines.h"
 
 #include "bidiorder.h"
+#include "drawnonce.h"
 
 #include <QChar>
 
@@ -338,10 +339,10 @@ std::vector<glyph> inPageOrder(const std::vector<glyph>& drawn)
     return placed;
 }
 
-std::vector<textLine> cutDrawnLines(const pageContent& page)
+std::vector<textLine> cutDrawnLines(const std::vector<glyphLine>& lines)
 {
     std::vector<textLine> pieces;
-    for (const glyphLine& line : page.lines) {
+    for (const glyphLine& line : lines) {
         textLine current;
         current.horizontal = isHorizontal(line);
         // Only lines with right-to-left letters are put in page order, so
@@ -544,7 +545,8 @@ bool isBrokenWord(char32_t beforeHyphen, char32_t hyphen, char32_t next)
 
 std::vector<textLine> collectTextLines(const pageContent& page)
 {
-    return rowJoiner(withoutOverprints(cutDrawnLines(page))).join();
+    std::vector<glyphLine> once;
+    return rowJoiner(withoutOverprints(cutDrawnLines(drawnOnce(page.lines, once)))).join();
 }
 
 } // namespace conversion

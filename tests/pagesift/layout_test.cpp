@@ -446,6 +446,30 @@ TEST_F(LayoutTest, TextDrawnTwiceForABoldLookComesOnce)
         << describe(out.pages[0]);
 }
 
+TEST_F(LayoutTest, TextOverprintedGlyphByGlyphComesOnce)
+{
+    // Each glyph twice, a hair apart, and then the whole line once more.
+    PageSpec page;
+    page.runs << textAt(QStringLiteral("Body"), 72, 680);
+    QByteArray glyphs;
+    const QString word = QStringLiteral("Settee");
+    for (int i = 0; i < word.size(); ++i) {
+        const double x = 72 + testpdf::textWidth(textAt(word.left(i), 0, 0, 14));
+        for (const double offset : {0.0, 0.3})
+            glyphs += QStringLiteral("1 0 0 1 %1 700 Tm (%2) Tj ").arg(x + offset).arg(word[i]).toLatin1();
+    }
+    page.rawContent = "BT /F1 14 Tf " + glyphs + "ET BT /F1 14 Tf 72 700 Td (Settee) Tj ET\n";
+    DocSpec doc;
+    doc.pages << page;
+    parsed::result out;
+    parsed::request what;
+    what.path = make(QStringLiteral("glyphs.pdf"), doc);
+    what.pages = {1};
+    parsed::parse(what, out);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].lines().front()->text().trimmed().toStdString(), word.toStdString()) << describe(out.pages[0]);
+}
+
 TEST_F(LayoutTest, TextOfEveryScriptComesThroughUnchanged)
 {
     const QString unicode = testpdf::unicodeFontPath();

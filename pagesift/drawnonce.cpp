@@ -1,0 +1,94 @@
+#include "drawnonce.h"
+
+#include "textlines.h"
+
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+namespace conversion {
+namespace {
+
+// Two glyphs of one character whose pens stand closer than this, in
+// multiples of the size, are one glyph drawn twice. Letters set side by
+// side, even the narrowest ones of a condensed face, stand further apart.
+constexpr float kSamePlace = 0.1f;
+// Places are looked up in cells of this many points; a glyph is compared
+// with those in its cell and the cells around it.
+constexpr float kCell = 2.0f;
+
+std::int64_t cellKey(char32_t c, long x, long y)
+{
+    return (static_cast<std::int64_t>(c) << 42) ^ (static_cast<std::int64_t>(x & 0x1FFFFF) << 21)
+        ^ static_cast<std::int64_t>(y & 0x1FFFFF);
+}
+
+bool samePlace(const glyph& a, const glyph& b)
+{
+    const float near = std::min(kSamePlace * std::max(a.size, b.size), kCell);
+    return a.c == b.c && std::fabs(a.originX - b.originX) <= near && std::fabs(a.originY - b.originY) <= near
+        && std::fabs(a.size - b.size) <= kSamePlace * std::max(a.size, b.size);
+}
+
+// The cells along one axis that a place within near of at falls in.
+void cellsAround(float at, float near, long& first, long& last)
+{
+    const long cell = std::lround(std::floor(at / kCell));
+    first = at - near < static_cast<float>(cell) * kCell ? cell - 1 : cell;
+    last = at + near >= static_cast<float>(cell + 1) * kCell ? cell + 1 : cell;
+}
+
+// Whether a glyph drawn later, already seen, covers g; if not, g is seen.
+bool covered(const glyph& g, std::unordered_multimap<std::int64_t, const glyph*>& seen)
+{
+    const float near = std::min(kSamePlace * g.size, kCell);
+    long x0, x1, y0, y1;
+    cellsAround(g.originX, near, x0, x1);
+    cellsAround(g.originY, near, y0, y1);
+    for (long x = x0; x <= x1; ++x) {
+        for (long y = y0; y <= y1; ++y) {
+            const auto range = seen.equal_range(cellKey(g.c, x, y));
+            for (auto it = range.first; it != range.second; ++it)
+                if (samePlace(g, *it->second))
+                    return true;
+        }
+    }
+    seen.emplace(cellKey(g.c, std::lround(std::floor(g.originX / kCell)), std::lround(std::floor(g.originY / kCell))),
+                 &g);
+    return false;
+}
+
+} // namespace
+
+const std::vector<glyphLine>& drawnOnce(const std::vector<glyphLine>& lines, std::vector<glyphLine>& kept)
+{
+    std::unordered_multimap<std::int64_t, const glyph*> seen;
+    std::vector<std::vector<bool>> hidden(lines.size());
+    bool any = false;
+    // From the last drawn back, so the glyph on top is the one kept.
+    for (size_t l = lines.size(); l-- > 0;) {
+        const std::vector<glyph>& glyphs = lines[l].glyphs;
+        hidden[l].assign(glyphs.size(), false);
+        for (size_t i = glyphs.size(); i-- > 0;) {
+            if (isSpaceCharacter(glyphs[i].c) || !covered(glyphs[i], seen))
+                continue;
+            hidden[l][i] = true;
+            any = true;
+        }
+    }
+    if (!any)
+        return lines;
+    kept.clear();
+    for (size_t l = 0; l < lines.size(); ++l) {
+        glyphLine line = lines[l];
+        line.glyphs.clear();
+        for (size_t i = 0; i < lines[l].glyphs.size(); ++i)
+            if (!hidden[l][i])
+                line.glyphs.push_back(lines[l].glyphs[i]);
+        if (!line.glyphs.empty())
+            kept.push_back(std::move(line));
+    }
+    return kept;
+}
+
+} // namespace conversion
