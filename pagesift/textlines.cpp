@@ -101,7 +101,16 @@ struct letterCluster {
     float x0, x1;                 // the room taken by the letter and its marks
     size_t firstMark = kNone;     // its marks in drawing order, linked by markAfter
     size_t lastMark = kNone;
+    std::vector<size_t> parts;    // the further letters of a ligature, in drawing order
 };
+
+// Whether drawn glyph i is a further letter of the ligature drawn before
+// it: MuPDF gives those no room of their own, at the end of the glyph.
+bool isLigaturePart(const std::vector<glyph>& drawn, size_t i)
+{
+    const glyph& g = drawn[i];
+    return i > 0 && !isCombiningMark(g.c) && g.x1 - g.x0 <= 0.0f && std::fabs(g.x0 - drawn[i - 1].x1) < 0.01f;
+}
 
 // How far a mark stands from a letter. One without room of its own stands
 // on the letter whose box holds it or comes nearest; one that takes room
@@ -297,18 +306,25 @@ std::vector<glyph> inPageOrder(const std::vector<glyph>& drawn)
 {
     std::vector<letterCluster> letters;
     letters.reserve(drawn.size());
-    size_t spaces = 0;
+    size_t spaces = 0, parts = 0;
+    size_t lastAdded = kNone;   // the drawn glyph that last added to a letter
     for (size_t i = 0; i < drawn.size(); ++i) {
-        if (isSpaceCharacter(drawn[i].c))
+        if (isSpaceCharacter(drawn[i].c)) {
             ++spaces;
-        else if (!isCombiningMark(drawn[i].c))
-            letters.push_back({i, drawn[i].x0 + drawn[i].x1, drawn[i].x0, drawn[i].x1});
+        } else if (lastAdded == i - 1 && isLigaturePart(drawn, i)) {
+            letters.back().parts.push_back(i);
+            ++parts;
+            lastAdded = i;
+        } else if (!isCombiningMark(drawn[i].c)) {
+            letters.push_back({i, drawn[i].x0 + drawn[i].x1, drawn[i].x0, drawn[i].x1, kNone, kNone, {}});
+            lastAdded = i;
+        }
     }
-    const bool hasMarks = !letters.empty() && letters.size() + spaces < drawn.size();
+    const bool hasMarks = !letters.empty() && letters.size() + spaces + parts < drawn.size();
     // Marks on a line without letters stand for themselves.
     for (size_t i = 0; letters.empty() && i < drawn.size(); ++i)
         if (!isSpaceCharacter(drawn[i].c))
-            letters.push_back({i, drawn[i].x0 + drawn[i].x1, drawn[i].x0, drawn[i].x1});
+            letters.push_back({i, drawn[i].x0 + drawn[i].x1, drawn[i].x0, drawn[i].x1, kNone, kNone, {}});
     std::stable_sort(letters.begin(), letters.end(),
                      [](const letterCluster& a, const letterCluster& b) { return a.centre < b.centre; });
     std::vector<size_t> markAfter;
@@ -330,9 +346,15 @@ std::vector<glyph> inPageOrder(const std::vector<glyph>& drawn)
             space.x1 = c.x0;
             placed.push_back(space);
         }
+        // A right-to-left ligature's further letters stand left of its first.
+        const bool backwards = isRightToLeftLetter(letter.c);
+        for (auto part = c.parts.rbegin(); backwards && part != c.parts.rend(); ++part)
+            placed.push_back(drawn[*part]);
         placed.push_back(letter);
         for (size_t m = c.firstMark; m != kNone; m = markAfter[m])
             placed.push_back(drawn[m]);
+        for (size_t k = 0; !backwards && k < c.parts.size(); ++k)
+            placed.push_back(drawn[c.parts[k]]);
         reached = std::max(reached, c.x1);
         lastLetter = &letter;
     }

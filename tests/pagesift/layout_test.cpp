@@ -470,6 +470,25 @@ TEST_F(LayoutTest, TextOverprintedGlyphByGlyphComesOnce)
     EXPECT_EQ(out.pages[0].lines().front()->text().trimmed().toStdString(), word.toStdString()) << describe(out.pages[0]);
 }
 
+TEST_F(LayoutTest, AGlyphNamedOnlyInItsFontGivesItsCharacters)
+{
+    PageSpec page;
+    // A code MuPDF reads nothing in without the name.
+    page.type3Code = 1;
+    page.type3Name = "lam_alef";
+    page.type3Glyph = "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f\n";
+    page.rawContent = "BT /T3 12 Tf 72 700 Td (\\001) Tj ET\n";
+    DocSpec doc;
+    doc.pages << page;
+    parsed::result out;
+    parsed::request what;
+    what.path = make(QStringLiteral("named.pdf"), doc);
+    what.pages = {1};
+    parsed::parse(what, out);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].text().toStdString(), "\u0644\u0627\n") << describe(out.pages[0]);
+}
+
 TEST_F(LayoutTest, TextOfEveryScriptComesThroughUnchanged)
 {
     const QString unicode = testpdf::unicodeFontPath();
