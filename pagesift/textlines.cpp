@@ -2,6 +2,7 @@
 
 #include "bidiorder.h"
 #include "drawnonce.h"
+#include "letterspacing.h"
 
 #include <QChar>
 
@@ -568,7 +569,9 @@ bool isBrokenWord(char32_t beforeHyphen, char32_t hyphen, char32_t next)
 std::vector<textLine> collectTextLines(const pageContent& page)
 {
     std::vector<glyphLine> once;
-    return rowJoiner(withoutOverprints(cutDrawnLines(drawnOnce(page.lines, once)))).join();
+    std::vector<textLine> lines = rowJoiner(withoutOverprints(cutDrawnLines(drawnOnce(page.lines, once)))).join();
+    joinLetterSpacedWords(lines);
+    return lines;
 }
 
 } // namespace conversion

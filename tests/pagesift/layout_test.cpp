@@ -489,6 +489,29 @@ TEST_F(LayoutTest, AGlyphNamedOnlyInItsFontGivesItsCharacters)
     EXPECT_EQ(out.pages[0].text().toStdString(), "\u0644\u0627\n") << describe(out.pages[0]);
 }
 
+TEST_F(LayoutTest, LetterSpacedWordsComeWhole)
+{
+    // Letters 3.5 points apart, words 7 points apart, as a spaced heading.
+    PageSpec page;
+    double x = 72;
+    for (const QString& word : {QStringLiteral("article"), QStringLiteral("info")}) {
+        for (const QChar letter : word) {
+            page.runs << textAt(letter, x, 700, 9);
+            x += testpdf::textWidth(page.runs.last()) + 3.5;
+        }
+        x += 3.5;
+    }
+    DocSpec doc;
+    doc.pages << page;
+    parsed::result out;
+    parsed::request what;
+    what.path = make(QStringLiteral("spaced.pdf"), doc);
+    what.pages = {1};
+    parsed::parse(what, out);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].text().toStdString(), "article info\n") << describe(out.pages[0]);
+}
+
 TEST_F(LayoutTest, TextOfEveryScriptComesThroughUnchanged)
 {
     const QString unicode = testpdf::unicodeFontPath();
