@@ -39,7 +39,7 @@ void cellsAround(float at, float near, long& first, long& last)
 }
 
 // Whether a glyph drawn later, already seen, covers g; if not, g is seen.
-bool covered(const glyph& g, std::unordered_multimap<std::int64_t, const glyph*>& seen)
+bool isCovered(const glyph& g, std::unordered_multimap<std::int64_t, const glyph*>& seen)
 {
     const float near = std::min(kSamePlace * g.size, kCell);
     long x0, x1, y0, y1;
@@ -58,21 +58,47 @@ bool covered(const glyph& g, std::unordered_multimap<std::int64_t, const glyph*>
     return false;
 }
 
+// Index of the next glyph of the line that is not a space, from i on in
+// the direction step; -1 when there is none.
+long inkFrom(const std::vector<glyph>& glyphs, long i, long step)
+{
+    while (i >= 0 && i < static_cast<long>(glyphs.size()) && isSpaceCharacter(glyphs[static_cast<size_t>(i)].c))
+        i += step;
+    return i >= 0 && i < static_cast<long>(glyphs.size()) ? i : -1;
+}
+
+// A glyph covered by another is drawn twice only when a glyph beside it is
+// too, or the one covering it stands beside it: one letter of a word that
+// happens to fall on the same letter of other text is no copy.
+bool drawnTwice(const std::vector<glyph>& glyphs, const std::vector<bool>& covered, long i)
+{
+    if (!covered[static_cast<size_t>(i)])
+        return false;
+    const long before = inkFrom(glyphs, i - 1, -1), after = inkFrom(glyphs, i + 1, 1);
+    if (before < 0 && after < 0)
+        return true;
+    for (const long next : {before, after})
+        if (next >= 0 && (covered[static_cast<size_t>(next)] || samePlace(glyphs[static_cast<size_t>(i)],
+                                                                              glyphs[static_cast<size_t>(next)])))
+            return true;
+    return false;
+}
+
 } // namespace
 
 const std::vector<glyphLine>& drawnOnce(const std::vector<glyphLine>& lines, std::vector<glyphLine>& kept)
 {
     std::unordered_multimap<std::int64_t, const glyph*> seen;
-    std::vector<std::vector<bool>> hidden(lines.size());
+    std::vector<std::vector<bool>> covered(lines.size());
     bool any = false;
     // From the last drawn back, so the glyph on top is the one kept.
     for (size_t l = lines.size(); l-- > 0;) {
         const std::vector<glyph>& glyphs = lines[l].glyphs;
-        hidden[l].assign(glyphs.size(), false);
+        covered[l].assign(glyphs.size(), false);
         for (size_t i = glyphs.size(); i-- > 0;) {
-            if (isSpaceCharacter(glyphs[i].c) || !covered(glyphs[i], seen))
+            if (isSpaceCharacter(glyphs[i].c) || !isCovered(glyphs[i], seen))
                 continue;
-            hidden[l][i] = true;
+            covered[l][i] = true;
             any = true;
         }
     }
@@ -83,7 +109,7 @@ const std::vector<glyphLine>& drawnOnce(const std::vector<glyphLine>& lines, std
         glyphLine line = lines[l];
         line.glyphs.clear();
         for (size_t i = 0; i < lines[l].glyphs.size(); ++i)
-            if (!hidden[l][i])
+            if (!drawnTwice(lines[l].glyphs, covered[l], static_cast<long>(i)))
                 line.glyphs.push_back(lines[l].glyphs[i]);
         if (!line.glyphs.empty())
             kept.push_back(std::move(line));
