@@ -89,8 +89,14 @@ bool mayBeLetter(fz_context* ctx, const fz_text_span& span, int i)
 void planGlyph(fz_context* ctx, pageGlyphNames& names, const fz_text_span& span, int i, textPlan& plan)
 {
     const fz_text_item& item = span.items[i];
-    if (item.ucs != FZ_REPLACEMENT_CHARACTER || item.gid < 0) {
+    if (item.ucs != FZ_REPLACEMENT_CHARACTER) {
         plan.counts.push_back(kAsIs);
+        return;
+    }
+    if (item.gid < 0) {
+        // A further character of the glyph before: it goes where that went,
+        // and a glyph named anew has all its characters already.
+        plan.counts.push_back(i > 0 && plan.counts.back() != kAsIs ? 0 : kAsIs);
         return;
     }
     const std::u32string& named = names.characters(ctx, span.font, item.gid);

@@ -489,6 +489,24 @@ TEST_F(LayoutTest, AGlyphNamedOnlyInItsFontGivesItsCharacters)
     EXPECT_EQ(out.pages[0].text().toStdString(), "\u0644\u0627\n") << describe(out.pages[0]);
 }
 
+TEST_F(LayoutTest, ALetterFallingOnTheSameLetterOfOtherTextIsKept)
+{
+    // The "d" of "dim" lies a hair off the "d" of "and", as a banner over text.
+    PageSpec page;
+    page.runs << textAt(QStringLiteral("its name and version"), 72, 700, 14);
+    const double d = 72 + testpdf::textWidth(textAt(QStringLiteral("its name an"), 0, 0, 14));
+    page.runs << textAt(QStringLiteral("dim"), d + 0.4, 700.7, 14);
+    DocSpec doc;
+    doc.pages << page;
+    parsed::result out;
+    parsed::request what;
+    what.path = make(QStringLiteral("banner.pdf"), doc);
+    what.pages = {1};
+    parsed::parse(what, out);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_TRUE(out.pages[0].text().contains(QStringLiteral("its name and version"))) << describe(out.pages[0]);
+}
+
 TEST_F(LayoutTest, LetterSpacedWordsComeWhole)
 {
     // Letters 3.5 points apart, words 7 points apart, as a spaced heading.
@@ -510,6 +528,25 @@ TEST_F(LayoutTest, LetterSpacedWordsComeWhole)
     parsed::parse(what, out);
     ASSERT_EQ(out.pages.size(), 1u);
     EXPECT_EQ(out.pages[0].text().toStdString(), "article info\n") << describe(out.pages[0]);
+}
+
+TEST_F(LayoutTest, ARowOfOrnamentsThatNameNothingIsLeftOut)
+{
+    PageSpec page;
+    page.runs << textAt(QStringLiteral("Chapter"), 72, 680);
+    page.type3Code = 1;
+    page.type3Name = "ornament";
+    page.type3Glyph = "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f\n";
+    page.rawContent = "BT /T3 12 Tf 72 700 Td (\\001\\001\\001\\001) Tj ET\n";
+    DocSpec doc;
+    doc.pages << page;
+    parsed::result out;
+    parsed::request what;
+    what.path = make(QStringLiteral("frame.pdf"), doc);
+    what.pages = {1};
+    parsed::parse(what, out);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].text().toStdString(), "Chapter\n") << describe(out.pages[0]);
 }
 
 TEST_F(LayoutTest, TextOfEveryScriptComesThroughUnchanged)
