@@ -13,6 +13,9 @@ namespace {
 constexpr float kEvenGaps = 0.25f;
 // Gaps between words are at least this many times the letters' gaps.
 constexpr float kWiderGap = 1.5f;
+// Letters further apart than this, in multiples of their size, stand in
+// the cells of a table, not in a word.
+constexpr float kWidestLetterGap = 0.6f;
 
 // One run of glyphs between spaces.
 struct token {
@@ -73,7 +76,9 @@ std::vector<letterRow> rowsOf(const std::vector<token>& tokens, const std::vecto
         while (row.last + 1 < tokens.size() && isJoinableLetter(tokens[row.last + 1], glyphs)) {
             const float gap = tokens[row.last + 1].x0 - tokens[row.last].x1;
             const size_t gaps = row.last - row.first;
-            if (gap <= 0 || (gaps > 0 && !evenWith(gap, sum / static_cast<float>(gaps))))
+            const float size = std::max(glyphs[tokens[row.last].first].size, glyphs[tokens[row.last + 1].first].size);
+            if (gap <= 0 || gap > kWidestLetterGap * size
+                || (gaps > 0 && !evenWith(gap, sum / static_cast<float>(gaps))))
                 break;
             sum += gap;
             ++row.last;
