@@ -23,10 +23,14 @@ std::int64_t cellKey(char32_t c, long x, long y)
         ^ static_cast<std::int64_t>(y & 0x1FFFFF);
 }
 
+// Same character, size, place and width: a ligature's further letter,
+// which MuPDF gives no width at the end of its glyph, is no copy of the
+// letter drawn next there.
 bool samePlace(const glyph& a, const glyph& b)
 {
     const float near = std::min(kSamePlace * std::max(a.size, b.size), kCell);
     return a.c == b.c && std::fabs(a.originX - b.originX) <= near && std::fabs(a.originY - b.originY) <= near
+        && std::fabs((a.x1 - a.x0) - (b.x1 - b.x0)) <= near
         && std::fabs(a.size - b.size) <= kSamePlace * std::max(a.size, b.size);
 }
 

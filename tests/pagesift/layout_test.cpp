@@ -507,6 +507,24 @@ TEST_F(LayoutTest, ALetterFallingOnTheSameLetterOfOtherTextIsKept)
     EXPECT_TRUE(out.pages[0].text().contains(QStringLiteral("its name and version"))) << describe(out.pages[0]);
 }
 
+TEST_F(LayoutTest, LigaturesSideBySideKeepEveryLetter)
+{
+    PageSpec page;
+    page.type3Code = 1;
+    page.type3Name = "uni00660066";
+    page.type3Glyph = "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f\n";
+    page.rawContent = "BT /T3 12 Tf 72 700 Td (\\001\\001) Tj ET\n";
+    DocSpec doc;
+    doc.pages << page;
+    parsed::result out;
+    parsed::request what;
+    what.path = make(QStringLiteral("ligatures.pdf"), doc);
+    what.pages = {1};
+    parsed::parse(what, out);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].text().toStdString(), "ffff\n") << describe(out.pages[0]);
+}
+
 TEST_F(LayoutTest, LetterSpacedWordsComeWhole)
 {
     // Letters 3.5 points apart, words 7 points apart, as a spaced heading.
