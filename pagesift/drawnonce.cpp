@@ -62,6 +62,13 @@ bool isCovered(const glyph& g, std::unordered_multimap<std::int64_t, const glyph
     return false;
 }
 
+// Arabic writing stretches words with overlapping kashidas (tatweel),
+// which are no copies.
+bool isKashida(char32_t c)
+{
+    return c == 0x0640;
+}
+
 // Index of the next glyph of the line that is not a space, from i on in
 // the direction step; -1 when there is none.
 long inkFrom(const std::vector<glyph>& glyphs, long i, long step)
@@ -100,7 +107,7 @@ const std::vector<glyphLine>& drawnOnce(const std::vector<glyphLine>& lines, std
         const std::vector<glyph>& glyphs = lines[l].glyphs;
         covered[l].assign(glyphs.size(), false);
         for (size_t i = glyphs.size(); i-- > 0;) {
-            if (isSpaceCharacter(glyphs[i].c) || !isCovered(glyphs[i], seen))
+            if (isSpaceCharacter(glyphs[i].c) || isKashida(glyphs[i].c) || !isCovered(glyphs[i], seen))
                 continue;
             covered[l][i] = true;
             any = true;

@@ -110,9 +110,25 @@ bool wordsStandApart(const std::vector<token>& tokens, const std::vector<letterR
     return any;
 }
 
+// A word of two or more letters set close: the line's letters stand close,
+// so single letters in it stand apart as words of their own.
+bool hasCloseWord(const std::vector<token>& tokens, const std::vector<glyph>& glyphs)
+{
+    for (const token& t : tokens) {
+        int letters = 0;
+        for (size_t i = t.first; i <= t.last; ++i)
+            letters += QChar::isLetter(glyphs[i].c) ? 1 : 0;
+        if (letters >= 2)
+            return true;
+    }
+    return false;
+}
+
 void joinLine(textLine& line)
 {
     const std::vector<token> tokens = tokensOf(line.glyphs);
+    if (hasCloseWord(tokens, line.glyphs))
+        return;
     std::vector<letterRow> rows = rowsOf(tokens, line.glyphs);
     // A row of two letters tells nothing by itself: it needs a longer row
     // with its spacing.

@@ -2,9 +2,9 @@
 #define LETTERSPACING_H
 
 // Words set with space between their letters ("a r t i c l e") come from
-// MuPDF as rows of single letters parted by spaces. Where a line holds such
-// a row whose gaps are even and clearly narrower than the line's gaps
-// between words, the row is one word.
+// MuPDF as rows of single letters parted by spaces. Where a line holds no
+// word set close and such a row whose gaps are even and clearly narrower
+// than the line's gaps between words, the row is one word.
 
 #include "textlines.h"
 

@@ -2,7 +2,6 @@
 
 #include "pageglyphnames.h"
 
-#include <cmath>
 #include <new>
 #include <string>
 #include <vector>
@@ -10,9 +9,6 @@
 namespace conversion {
 namespace {
 
-// Glyphs whose gap, in multiples of the size, is narrower than this touch:
-// they are letters of one word.
-constexpr float kTouching = 0.15f;
 // A row of at least this many of one glyph is a frame or a rule.
 constexpr int kRow = 3;
 
@@ -37,36 +33,33 @@ struct textPlan {
     bool changed = false;
 };
 
-// 0 when the font cannot tell (it fails to keep its metrics).
-float advanceOf(fz_context* ctx, const fz_text_span& span, const fz_text_item& item)
+// Whether the glyph leaves no ink (a font's helper glyph): its outline, or
+// a Type 3 glyph's drawing, covers nothing. False when the font cannot
+// tell.
+bool drawsNothing(fz_context* ctx, const fz_text_span& span, const fz_text_item& item)
 {
-    float advance = 0;
-    fz_var(advance);
+    fz_path* outline = nullptr;
+    bool empty = false;
+    fz_var(outline);
+    fz_var(empty);
     fz_try(ctx)
     {
-        if (item.gid >= 0)
-            advance = fz_advance_glyph(ctx, span.font, item.gid, span.wmode);
+        if (span.font->t3procs) {
+            empty = fz_is_empty_rect(fz_bound_glyph(ctx, span.font, item.gid, fz_identity));
+        } else {
+            outline = fz_outline_glyph(ctx, span.font, item.gid, fz_identity);
+            empty = !outline || fz_is_empty_rect(fz_bound_path(ctx, outline, nullptr, fz_identity));
+        }
+    }
+    fz_always(ctx)
+    {
+        fz_drop_path(ctx, outline);
     }
     fz_catch(ctx)
     {
-        advance = 0;
+        empty = false;
     }
-    return advance;
-}
-
-// Whether item `after` starts where item `before` of the span ends.
-bool touching(fz_context* ctx, const fz_text_span& span, int before, int after)
-{
-    const fz_text_item& a = span.items[before];
-    const fz_text_item& b = span.items[after];
-    if (a.gid < 0 || b.gid < 0)
-        return false;
-    if (span.wmode)
-        return true;   // vertical text: every glyph is taken for a letter
-    const fz_point step = fz_transform_vector(fz_make_point(advanceOf(ctx, span, a), 0), span.trm);
-    const fz_point unit = fz_normalize_vector(fz_transform_vector(fz_make_point(1, 0), span.trm));
-    const float along = (b.x - a.x - step.x) * unit.x + (b.y - a.y - step.y) * unit.y;
-    return std::fabs(along) <= kTouching * fz_matrix_expansion(span.trm);
+    return empty;
 }
 
 int rowLength(const fz_text_span& span, int i)
@@ -79,11 +72,11 @@ int rowLength(const fz_text_span& span, int i)
     return last - first + 1;
 }
 
-bool mayBeLetter(fz_context* ctx, const fz_text_span& span, int i)
+// A glyph that names nothing is kept as U+FFFD, so a reader sees that
+// something is lost, unless it leaves no ink or repeats as a frame does.
+bool keptUnnamed(fz_context* ctx, const fz_text_span& span, int i)
 {
-    if (advanceOf(ctx, span, span.items[i]) <= 0 || rowLength(span, i) >= kRow)
-        return false;
-    return (i > 0 && touching(ctx, span, i - 1, i)) || (i + 1 < span.len && touching(ctx, span, i, i + 1));
+    return rowLength(span, i) < kRow && !drawsNothing(ctx, span, span.items[i]);
 }
 
 void planGlyph(fz_context* ctx, pageGlyphNames& names, const fz_text_span& span, int i, textPlan& plan)
@@ -104,7 +97,7 @@ void planGlyph(fz_context* ctx, pageGlyphNames& names, const fz_text_span& span,
         plan.counts.push_back(static_cast<int>(named.size()));
         plan.characters += named;
         plan.changed = true;
-    } else if (mayBeLetter(ctx, span, i)) {
+    } else if (keptUnnamed(ctx, span, i)) {
         plan.counts.push_back(kAsIs);
     } else {
         plan.counts.push_back(0);
