@@ -42,9 +42,17 @@ void cellsAround(float at, float near, long& first, long& last)
     last = at + near >= static_cast<float>(cell + 1) * kCell ? cell + 1 : cell;
 }
 
-// Whether a glyph drawn later, already seen, covers g; if not, g is seen.
-bool isCovered(const glyph& g, std::unordered_multimap<std::int64_t, const glyph*>& seen)
+// What became of a glyph: drawn once, covered by a copy drawn later, or
+// covering a copy drawn before.
+enum class drawing : unsigned char { once, covered, covering };
+
+using glyphPlace = std::pair<size_t, size_t>;   // line, glyph
+using placeMap = std::unordered_multimap<std::int64_t, glyphPlace>;
+
+// The glyph drawn later, already seen, that covers g; if none, g is seen.
+const glyphPlace* coverOf(const std::vector<glyphLine>& lines, glyphPlace at, placeMap& seen)
 {
+    const glyph& g = lines[at.first].glyphs[at.second];
     const float near = std::min(kSamePlace * g.size, kCell);
     long x0, x1, y0, y1;
     cellsAround(g.originX, near, x0, x1);
@@ -53,13 +61,13 @@ bool isCovered(const glyph& g, std::unordered_multimap<std::int64_t, const glyph
         for (long y = y0; y <= y1; ++y) {
             const auto range = seen.equal_range(cellKey(g.c, x, y));
             for (auto it = range.first; it != range.second; ++it)
-                if (samePlace(g, *it->second))
-                    return true;
+                if (samePlace(g, lines[it->second.first].glyphs[it->second.second]))
+                    return &it->second;
         }
     }
     seen.emplace(cellKey(g.c, std::lround(std::floor(g.originX / kCell)), std::lround(std::floor(g.originY / kCell))),
-                 &g);
-    return false;
+                 at);
+    return nullptr;
 }
 
 // Arabic writing stretches words with overlapping kashidas (tatweel),
@@ -78,19 +86,18 @@ long inkFrom(const std::vector<glyph>& glyphs, long i, long step)
     return i >= 0 && i < static_cast<long>(glyphs.size()) ? i : -1;
 }
 
-// A glyph covered by another is drawn twice only when a glyph beside it is
-// too, or the one covering it stands beside it: one letter of a word that
-// happens to fall on the same letter of other text is no copy.
-bool drawnTwice(const std::vector<glyph>& glyphs, const std::vector<bool>& covered, long i)
+// A covered glyph is a copy only when a glyph beside it is drawn twice
+// too (each glyph of a word drawn twice, or the word): one letter of a word
+// that happens to fall on the same letter of other text is no copy.
+bool isCopy(const std::vector<glyph>& glyphs, const std::vector<drawing>& drawn, long i)
 {
-    if (!covered[static_cast<size_t>(i)])
+    if (drawn[static_cast<size_t>(i)] != drawing::covered)
         return false;
     const long before = inkFrom(glyphs, i - 1, -1), after = inkFrom(glyphs, i + 1, 1);
     if (before < 0 && after < 0)
         return true;
     for (const long next : {before, after})
-        if (next >= 0 && (covered[static_cast<size_t>(next)] || samePlace(glyphs[static_cast<size_t>(i)],
-                                                                              glyphs[static_cast<size_t>(next)])))
+        if (next >= 0 && drawn[static_cast<size_t>(next)] != drawing::once)
             return true;
     return false;
 }
@@ -99,18 +106,22 @@ bool drawnTwice(const std::vector<glyph>& glyphs, const std::vector<bool>& cover
 
 const std::vector<glyphLine>& drawnOnce(const std::vector<glyphLine>& lines, std::vector<glyphLine>& kept)
 {
-    std::unordered_multimap<std::int64_t, const glyph*> seen;
-    std::vector<std::vector<bool>> covered(lines.size());
+    placeMap seen;
+    std::vector<std::vector<drawing>> drawn(lines.size());
+    for (size_t l = 0; l < lines.size(); ++l)
+        drawn[l].assign(lines[l].glyphs.size(), drawing::once);
     bool any = false;
     // From the last drawn back, so the glyph on top is the one kept.
     for (size_t l = lines.size(); l-- > 0;) {
         const std::vector<glyph>& glyphs = lines[l].glyphs;
-        covered[l].assign(glyphs.size(), false);
         for (size_t i = glyphs.size(); i-- > 0;) {
-            if (isSpaceCharacter(glyphs[i].c) || isKashida(glyphs[i].c) || !isCovered(glyphs[i], seen))
+            if (isSpaceCharacter(glyphs[i].c) || isKashida(glyphs[i].c))
                 continue;
-            covered[l][i] = true;
-            any = true;
+            if (const glyphPlace* cover = coverOf(lines, {l, i}, seen)) {
+                drawn[l][i] = drawing::covered;
+                drawn[cover->first][cover->second] = drawing::covering;
+                any = true;
+            }
         }
     }
     if (!any)
@@ -120,7 +131,7 @@ const std::vector<glyphLine>& drawnOnce(const std::vector<glyphLine>& lines, std
         glyphLine line = lines[l];
         line.glyphs.clear();
         for (size_t i = 0; i < lines[l].glyphs.size(); ++i)
-            if (!drawnTwice(lines[l].glyphs, covered[l], static_cast<long>(i)))
+            if (!isCopy(lines[l].glyphs, drawn[l], static_cast<long>(i)))
                 line.glyphs.push_back(lines[l].glyphs[i]);
         if (!line.glyphs.empty())
             kept.push_back(std::move(line));
