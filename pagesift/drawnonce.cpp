@@ -2,9 +2,9 @@
 
 #include "textlines.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <unordered_map>
+#include <tuple>
 
 namespace conversion {
 namespace {
@@ -13,14 +13,26 @@ namespace {
 // multiples of the size, are one glyph drawn twice. Letters set side by
 // side, even the narrowest ones of a condensed face, stand further apart.
 constexpr float kSamePlace = 0.1f;
-// Places are looked up in cells of this many points; a glyph is compared
-// with those in its cell and the cells around it.
-constexpr float kCell = 2.0f;
+// And never further apart than this many points, the height of the bands
+// the glyphs are sorted in.
+constexpr float kBand = 2.0f;
 
-std::int64_t cellKey(char32_t c, long x, long y)
+// What became of a glyph: drawn once, covered by a copy drawn later, or
+// covering a copy drawn before. A glyph between two copies is covered.
+enum class drawing : unsigned char { once, covering, covered };
+
+// A glyph of the page, by character, band and place along its band.
+struct placed {
+    char32_t c;
+    long band;
+    float x;
+    const glyph* g;
+    size_t at;   // in drawing order over all lines
+};
+
+bool before(const placed& a, const placed& b)
 {
-    return (static_cast<std::int64_t>(c) << 42) ^ (static_cast<std::int64_t>(x & 0x1FFFFF) << 21)
-        ^ static_cast<std::int64_t>(y & 0x1FFFFF);
+    return std::tie(a.c, a.band, a.x) < std::tie(b.c, b.band, b.x);
 }
 
 // Same character, size, place and width: a ligature's further letter,
@@ -28,46 +40,10 @@ std::int64_t cellKey(char32_t c, long x, long y)
 // letter drawn next there.
 bool samePlace(const glyph& a, const glyph& b)
 {
-    const float near = std::min(kSamePlace * std::max(a.size, b.size), kCell);
+    const float near = std::min(kSamePlace * std::max(a.size, b.size), kBand);
     return a.c == b.c && std::fabs(a.originX - b.originX) <= near && std::fabs(a.originY - b.originY) <= near
         && std::fabs((a.x1 - a.x0) - (b.x1 - b.x0)) <= near
         && std::fabs(a.size - b.size) <= kSamePlace * std::max(a.size, b.size);
-}
-
-// The cells along one axis that a place within near of at falls in.
-void cellsAround(float at, float near, long& first, long& last)
-{
-    const long cell = std::lround(std::floor(at / kCell));
-    first = at - near < static_cast<float>(cell) * kCell ? cell - 1 : cell;
-    last = at + near >= static_cast<float>(cell + 1) * kCell ? cell + 1 : cell;
-}
-
-// What became of a glyph: drawn once, covered by a copy drawn later, or
-// covering a copy drawn before.
-enum class drawing : unsigned char { once, covered, covering };
-
-using glyphPlace = std::pair<size_t, size_t>;   // line, glyph
-using placeMap = std::unordered_multimap<std::int64_t, glyphPlace>;
-
-// The glyph drawn later, already seen, that covers g; if none, g is seen.
-const glyphPlace* coverOf(const std::vector<glyphLine>& lines, glyphPlace at, placeMap& seen)
-{
-    const glyph& g = lines[at.first].glyphs[at.second];
-    const float near = std::min(kSamePlace * g.size, kCell);
-    long x0, x1, y0, y1;
-    cellsAround(g.originX, near, x0, x1);
-    cellsAround(g.originY, near, y0, y1);
-    for (long x = x0; x <= x1; ++x) {
-        for (long y = y0; y <= y1; ++y) {
-            const auto range = seen.equal_range(cellKey(g.c, x, y));
-            for (auto it = range.first; it != range.second; ++it)
-                if (samePlace(g, lines[it->second.first].glyphs[it->second.second]))
-                    return &it->second;
-        }
-    }
-    seen.emplace(cellKey(g.c, std::lround(std::floor(g.originX / kCell)), std::lround(std::floor(g.originY / kCell))),
-                 at);
-    return nullptr;
 }
 
 // Arabic writing stretches words with overlapping kashidas (tatweel),
@@ -75,6 +51,40 @@ const glyphPlace* coverOf(const std::vector<glyphLine>& lines, glyphPlace at, pl
 bool isKashida(char32_t c)
 {
     return c == 0x0640;
+}
+
+void markPair(const placed& a, const placed& b, std::vector<drawing>& drawn)
+{
+    const size_t under = std::min(a.at, b.at), over = std::max(a.at, b.at);
+    drawn[under] = drawing::covered;
+    drawn[over] = std::max(drawn[over], drawing::covering);
+}
+
+// Compares each glyph with those of its character from it on along its band
+// and in the band below, as far as a copy can stand.
+bool markCopies(const std::vector<placed>& glyphs, std::vector<drawing>& drawn)
+{
+    bool any = false;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const placed& p = glyphs[i];
+        for (size_t j = i + 1; j < glyphs.size() && glyphs[j].c == p.c && glyphs[j].band == p.band
+             && glyphs[j].x - p.x <= kBand;
+             ++j) {
+            if (samePlace(*p.g, *glyphs[j].g)) {
+                markPair(p, glyphs[j], drawn);
+                any = true;
+            }
+        }
+        const placed from{p.c, p.band + 1, p.x - kBand, nullptr, 0};
+        for (auto j = std::lower_bound(glyphs.begin(), glyphs.end(), from, before);
+             j != glyphs.end() && j->c == p.c && j->band == p.band + 1 && j->x - p.x <= kBand; ++j) {
+            if (samePlace(*p.g, *j->g)) {
+                markPair(p, *j, drawn);
+                any = true;
+            }
+        }
+    }
+    return any;
 }
 
 // Index of the next glyph of the line that is not a space, from i on in
@@ -88,16 +98,17 @@ long inkFrom(const std::vector<glyph>& glyphs, long i, long step)
 
 // A covered glyph is a copy only when a glyph beside it is drawn twice
 // too (each glyph of a word drawn twice, or the word): one letter of a word
-// that happens to fall on the same letter of other text is no copy.
-bool isCopy(const std::vector<glyph>& glyphs, const std::vector<drawing>& drawn, long i)
+// that happens to fall on the same letter of other text is no copy. drawn
+// holds the line's glyphs from its first.
+bool isCopy(const std::vector<glyph>& glyphs, const drawing* drawn, long i)
 {
-    if (drawn[static_cast<size_t>(i)] != drawing::covered)
+    if (drawn[i] != drawing::covered)
         return false;
-    const long before = inkFrom(glyphs, i - 1, -1), after = inkFrom(glyphs, i + 1, 1);
-    if (before < 0 && after < 0)
+    const long left = inkFrom(glyphs, i - 1, -1), right = inkFrom(glyphs, i + 1, 1);
+    if (left < 0 && right < 0)
         return true;
-    for (const long next : {before, after})
-        if (next >= 0 && drawn[static_cast<size_t>(next)] != drawing::once)
+    for (const long next : {left, right})
+        if (next >= 0 && drawn[next] != drawing::once)
             return true;
     return false;
 }
@@ -106,35 +117,30 @@ bool isCopy(const std::vector<glyph>& glyphs, const std::vector<drawing>& drawn,
 
 const std::vector<glyphLine>& drawnOnce(const std::vector<glyphLine>& lines, std::vector<glyphLine>& kept)
 {
-    placeMap seen;
-    std::vector<std::vector<drawing>> drawn(lines.size());
-    for (size_t l = 0; l < lines.size(); ++l)
-        drawn[l].assign(lines[l].glyphs.size(), drawing::once);
-    bool any = false;
-    // From the last drawn back, so the glyph on top is the one kept.
-    for (size_t l = lines.size(); l-- > 0;) {
-        const std::vector<glyph>& glyphs = lines[l].glyphs;
-        for (size_t i = glyphs.size(); i-- > 0;) {
-            if (isSpaceCharacter(glyphs[i].c) || isKashida(glyphs[i].c))
-                continue;
-            if (const glyphPlace* cover = coverOf(lines, {l, i}, seen)) {
-                drawn[l][i] = drawing::covered;
-                drawn[cover->first][cover->second] = drawing::covering;
-                any = true;
-            }
+    std::vector<placed> glyphs;
+    size_t count = 0;
+    for (const glyphLine& line : lines) {
+        for (const glyph& g : line.glyphs) {
+            if (!isSpaceCharacter(g.c) && !isKashida(g.c))
+                glyphs.push_back({g.c, std::lround(std::floor(g.originY / kBand)), g.originX, &g, count});
+            ++count;
         }
     }
-    if (!any)
+    std::sort(glyphs.begin(), glyphs.end(), before);
+    std::vector<drawing> drawn(count, drawing::once);
+    if (!markCopies(glyphs, drawn))
         return lines;
     kept.clear();
-    for (size_t l = 0; l < lines.size(); ++l) {
-        glyphLine line = lines[l];
-        line.glyphs.clear();
-        for (size_t i = 0; i < lines[l].glyphs.size(); ++i)
-            if (!isCopy(lines[l].glyphs, drawn[l], static_cast<long>(i)))
-                line.glyphs.push_back(lines[l].glyphs[i]);
-        if (!line.glyphs.empty())
-            kept.push_back(std::move(line));
+    size_t first = 0;   // of the line in drawn
+    for (const glyphLine& line : lines) {
+        glyphLine once = line;
+        once.glyphs.clear();
+        for (size_t i = 0; i < line.glyphs.size(); ++i)
+            if (!isCopy(line.glyphs, drawn.data() + first, static_cast<long>(i)))
+                once.glyphs.push_back(line.glyphs[i]);
+        first += line.glyphs.size();
+        if (!once.glyphs.empty())
+            kept.push_back(std::move(once));
     }
     return kept;
 }
