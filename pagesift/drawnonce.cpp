@@ -120,8 +120,11 @@ const std::vector<glyphLine>& drawnOnce(const std::vector<glyphLine>& lines, std
     std::vector<placed> glyphs;
     size_t count = 0;
     for (const glyphLine& line : lines) {
+        // Text set turned is read as drawn: its glyphs' boxes tell too
+        // little to find copies by.
+        const bool level = !line.vertical && std::fabs(line.dirY) < 0.05f && line.dirX > 0;
         for (const glyph& g : line.glyphs) {
-            if (!isSpaceCharacter(g.c) && !isKashida(g.c))
+            if (level && !isSpaceCharacter(g.c) && !isKashida(g.c))
                 glyphs.push_back({g.c, std::lround(std::floor(g.originY / kBand)), g.originX, &g, count});
             ++count;
         }
