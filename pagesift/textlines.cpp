@@ -1,6 +1,8 @@
 #include "textlines.h"
 
 #include "bidiorder.h"
+#include "drawnonce.h"
+#include "letterspacing.h"
 
 #include <QChar>
 
@@ -100,7 +102,16 @@ struct letterCluster {
     float x0, x1;                 // the room taken by the letter and its marks
     size_t firstMark = kNone;     // its marks in drawing order, linked by markAfter
     size_t lastMark = kNone;
+    std::vector<size_t> parts;    // the further letters of a ligature, in drawing order
 };
+
+// Whether drawn glyph i is a further letter of the ligature drawn before
+// it: MuPDF gives those no room of their own, at the end of the glyph.
+bool isLigaturePart(const std::vector<glyph>& drawn, size_t i)
+{
+    const glyph& g = drawn[i];
+    return i > 0 && !isCombiningMark(g.c) && g.x1 - g.x0 <= 0.0f && std::fabs(g.x0 - drawn[i - 1].x1) < 0.01f;
+}
 
 // How far a mark stands from a letter. One without room of its own stands
 // on the letter whose box holds it or comes nearest; one that takes room
@@ -296,18 +307,25 @@ std::vector<glyph> inPageOrder(const std::vector<glyph>& drawn)
 {
     std::vector<letterCluster> letters;
     letters.reserve(drawn.size());
-    size_t spaces = 0;
+    size_t spaces = 0, parts = 0;
+    size_t lastAdded = kNone;   // the drawn glyph that last added to a letter
     for (size_t i = 0; i < drawn.size(); ++i) {
-        if (isSpaceCharacter(drawn[i].c))
+        if (isSpaceCharacter(drawn[i].c)) {
             ++spaces;
-        else if (!isCombiningMark(drawn[i].c))
-            letters.push_back({i, drawn[i].x0 + drawn[i].x1, drawn[i].x0, drawn[i].x1});
+        } else if (lastAdded == i - 1 && isLigaturePart(drawn, i)) {
+            letters.back().parts.push_back(i);
+            ++parts;
+            lastAdded = i;
+        } else if (!isCombiningMark(drawn[i].c)) {
+            letters.push_back({i, drawn[i].x0 + drawn[i].x1, drawn[i].x0, drawn[i].x1, kNone, kNone, {}});
+            lastAdded = i;
+        }
     }
-    const bool hasMarks = !letters.empty() && letters.size() + spaces < drawn.size();
+    const bool hasMarks = !letters.empty() && letters.size() + spaces + parts < drawn.size();
     // Marks on a line without letters stand for themselves.
     for (size_t i = 0; letters.empty() && i < drawn.size(); ++i)
         if (!isSpaceCharacter(drawn[i].c))
-            letters.push_back({i, drawn[i].x0 + drawn[i].x1, drawn[i].x0, drawn[i].x1});
+            letters.push_back({i, drawn[i].x0 + drawn[i].x1, drawn[i].x0, drawn[i].x1, kNone, kNone, {}});
     std::stable_sort(letters.begin(), letters.end(),
                      [](const letterCluster& a, const letterCluster& b) { return a.centre < b.centre; });
     std::vector<size_t> markAfter;
@@ -329,19 +347,25 @@ std::vector<glyph> inPageOrder(const std::vector<glyph>& drawn)
             space.x1 = c.x0;
             placed.push_back(space);
         }
+        // A right-to-left ligature's further letters stand left of its first.
+        const bool backwards = isRightToLeftLetter(letter.c);
+        for (auto part = c.parts.rbegin(); backwards && part != c.parts.rend(); ++part)
+            placed.push_back(drawn[*part]);
         placed.push_back(letter);
         for (size_t m = c.firstMark; m != kNone; m = markAfter[m])
             placed.push_back(drawn[m]);
+        for (size_t k = 0; !backwards && k < c.parts.size(); ++k)
+            placed.push_back(drawn[c.parts[k]]);
         reached = std::max(reached, c.x1);
         lastLetter = &letter;
     }
     return placed;
 }
 
-std::vector<textLine> cutDrawnLines(const pageContent& page)
+std::vector<textLine> cutDrawnLines(const std::vector<glyphLine>& lines)
 {
     std::vector<textLine> pieces;
-    for (const glyphLine& line : page.lines) {
+    for (const glyphLine& line : lines) {
         textLine current;
         current.horizontal = isHorizontal(line);
         // Only lines with right-to-left letters are put in page order, so
@@ -544,7 +568,10 @@ bool isBrokenWord(char32_t beforeHyphen, char32_t hyphen, char32_t next)
 
 std::vector<textLine> collectTextLines(const pageContent& page)
 {
-    return rowJoiner(withoutOverprints(cutDrawnLines(page))).join();
+    std::vector<glyphLine> once;
+    std::vector<textLine> lines = rowJoiner(withoutOverprints(cutDrawnLines(drawnOnce(page.lines, once)))).join();
+    joinLetterSpacedWords(lines);
+    return lines;
 }
 
 } // namespace conversion

@@ -4,6 +4,8 @@
 #include "documentsource.h"
 #include "pictureintake.h"
 #include "fitztextlines.h"
+#include "glyphnamingdevice.h"
+#include "pageglyphnames.h"
 #include "pagecontent.h"
 #include "pagereading.h"
 #include "pagetree.h"
@@ -11,6 +13,7 @@
 #include "readingcookie.h"
 #include "skippingdevice.h"
 
+#include <optional>
 #include <unordered_map>
 
 extern "C" {
@@ -101,9 +104,16 @@ QString copyPicture(const fz_stext_block* block, const fz_rect& page, pageConten
 // The page's text lines and pictures, as MuPDF runs the page.
 class textTarget : public pageTarget {
 public:
-    explicit textTarget(const std::function<void()>* hook) : m_hook(hook) {}
+    textTarget(fz_document* doc, int index, const std::function<void()>* hook)
+        : m_doc(doc), m_index(index), m_hook(hook)
+    {
+    }
     fz_device* open(fz_context* ctx, fz_rect bounds) override
     {
+        // Glyphs MuPDF finds no character for are named by their fonts.
+        pdf_document* pdf = pdf_document_from_fz_document(ctx, m_doc);
+        pdf_obj* page = pdf ? pdf_lookup_page_obj(ctx, pdf, m_index) : nullptr;
+        m_names.emplace(pdf, page);
         fz_stext_options options = {};
         // Ligatures come apart into letters and odd spaces become plain
         // ones, so the reader gets searchable text; pictures are kept;
@@ -114,19 +124,22 @@ public:
         // the rest of the page with it.
         fz_device* device = fz_new_stext_device(ctx, text, &options);
         fz_device* skipping = nullptr;
+        fz_device* naming = nullptr;
         fz_try(ctx)
         {
             skipping = newSkippingDevice(ctx, device, m_hook);
+            naming = newGlyphNamingDevice(ctx, skipping, &*m_names);
         }
         fz_always(ctx)
         {
             fz_drop_device(ctx, device);
+            fz_drop_device(ctx, skipping);
         }
         fz_catch(ctx)
         {
             fz_rethrow(ctx);
         }
-        return skipping;
+        return naming;
     }
     void discard(fz_context* ctx) override
     {
@@ -137,7 +150,10 @@ public:
     fz_stext_page* text = nullptr;
 
 private:
+    fz_document* m_doc;
+    int m_index;
     const std::function<void()>* m_hook;
+    std::optional<pageGlyphNames> m_names;
 };
 
 // The text page's lines and pictures into out; *damage gets runDamage, or
@@ -264,7 +280,7 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
             *error = QStringLiteral("no document is open");
         return false;
     }
-    textTarget target(m_drawingHook ? &m_drawingHook : nullptr);
+    textTarget target(m_doc, index, m_drawingHook ? &m_drawingHook : nullptr);
     const pageReading reading =
         conversion::readPage(m_ctx, m_doc, index, pageParts::withAnnotations, target, m_lostContent, m_stop);
     if (!reading.loaded) {

@@ -527,6 +527,127 @@ TEST_F(LayoutTest, TextDrawnTwiceForABoldLookComesOnce)
         << describe(out.pages[0]);
 }
 
+TEST_F(LayoutTest, TextOverprintedGlyphByGlyphComesOnce)
+{
+    // Each glyph twice, a hair apart, and then the whole line once more.
+    PageSpec page;
+    page.runs << textAt(QStringLiteral("Body"), 72, 680);
+    QByteArray glyphs;
+    const QString word = QStringLiteral("Settee");
+    for (int i = 0; i < word.size(); ++i) {
+        const double x = 72 + testpdf::textWidth(textAt(word.left(i), 0, 0, 14));
+        for (const double offset : {0.0, 0.3})
+            glyphs += QStringLiteral("1 0 0 1 %1 700 Tm (%2) Tj ").arg(x + offset).arg(word[i]).toLatin1();
+    }
+    page.rawContent = "BT /F1 14 Tf " + glyphs + "ET BT /F1 14 Tf 72 700 Td (Settee) Tj ET\n";
+    DocSpec doc;
+    doc.pages << page;
+    parsed::result out;
+    parsed::request what;
+    what.path = make(QStringLiteral("glyphs.pdf"), doc);
+    what.pages = {1};
+    parsed::parse(what, out);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].lines().front()->text().trimmed().toStdString(), word.toStdString()) << describe(out.pages[0]);
+}
+
+TEST_F(LayoutTest, AGlyphNamedOnlyInItsFontGivesItsCharacters)
+{
+    PageSpec page;
+    // A code MuPDF reads nothing in without the name.
+    page.type3Code = 1;
+    page.type3Name = "lam_alef";
+    page.type3Glyph = "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f\n";
+    page.rawContent = "BT /T3 12 Tf 72 700 Td (\\001) Tj ET\n";
+    DocSpec doc;
+    doc.pages << page;
+    parsed::result out;
+    parsed::request what;
+    what.path = make(QStringLiteral("named.pdf"), doc);
+    what.pages = {1};
+    parsed::parse(what, out);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].text().toStdString(), "\u0644\u0627\n") << describe(out.pages[0]);
+}
+
+TEST_F(LayoutTest, ALetterFallingOnTheSameLetterOfOtherTextIsKept)
+{
+    // The "d" of "dim" lies a hair off the "d" of "and", as a banner over text.
+    PageSpec page;
+    page.runs << textAt(QStringLiteral("its name and version"), 72, 700, 14);
+    const double d = 72 + testpdf::textWidth(textAt(QStringLiteral("its name an"), 0, 0, 14));
+    page.runs << textAt(QStringLiteral("dim"), d + 0.4, 700.7, 14);
+    DocSpec doc;
+    doc.pages << page;
+    parsed::result out;
+    parsed::request what;
+    what.path = make(QStringLiteral("banner.pdf"), doc);
+    what.pages = {1};
+    parsed::parse(what, out);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_TRUE(out.pages[0].text().contains(QStringLiteral("its name and version"))) << describe(out.pages[0]);
+}
+
+TEST_F(LayoutTest, LigaturesSideBySideKeepEveryLetter)
+{
+    PageSpec page;
+    page.type3Code = 1;
+    page.type3Name = "uni00660066";
+    page.type3Glyph = "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f\n";
+    page.rawContent = "BT /T3 12 Tf 72 700 Td (\\001\\001) Tj ET\n";
+    DocSpec doc;
+    doc.pages << page;
+    parsed::result out;
+    parsed::request what;
+    what.path = make(QStringLiteral("ligatures.pdf"), doc);
+    what.pages = {1};
+    parsed::parse(what, out);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].text().toStdString(), "ffff\n") << describe(out.pages[0]);
+}
+
+TEST_F(LayoutTest, LetterSpacedWordsComeWhole)
+{
+    // Letters 3.5 points apart, words 7 points apart, as a spaced heading.
+    PageSpec page;
+    double x = 72;
+    for (const QString& word : {QStringLiteral("article"), QStringLiteral("info")}) {
+        for (const QChar letter : word) {
+            page.runs << textAt(letter, x, 700, 9);
+            x += testpdf::textWidth(page.runs.last()) + 3.5;
+        }
+        x += 3.5;
+    }
+    DocSpec doc;
+    doc.pages << page;
+    parsed::result out;
+    parsed::request what;
+    what.path = make(QStringLiteral("spaced.pdf"), doc);
+    what.pages = {1};
+    parsed::parse(what, out);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].text().toStdString(), "article info\n") << describe(out.pages[0]);
+}
+
+TEST_F(LayoutTest, ARowOfOrnamentsThatNameNothingIsLeftOut)
+{
+    PageSpec page;
+    page.runs << textAt(QStringLiteral("Chapter"), 72, 680);
+    page.type3Code = 1;
+    page.type3Name = "ornament";
+    page.type3Glyph = "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f\n";
+    page.rawContent = "BT /T3 12 Tf 72 700 Td (\\001\\001\\001\\001) Tj ET\n";
+    DocSpec doc;
+    doc.pages << page;
+    parsed::result out;
+    parsed::request what;
+    what.path = make(QStringLiteral("frame.pdf"), doc);
+    what.pages = {1};
+    parsed::parse(what, out);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].text().toStdString(), "Chapter\n") << describe(out.pages[0]);
+}
+
 TEST_F(LayoutTest, TextOfEveryScriptComesThroughUnchanged)
 {
     const QString unicode = testpdf::unicodeFontPath();

@@ -261,7 +261,8 @@ PreparedPage preparePage(fz_context* ctx, const PageSpec& page, const QStringLis
 
 // A Type 3 font of one glyph, "a", listed in fontDict and in its own
 // resources as /T3. Inside MuPDF's error handling; may throw.
-void addType3Font(fz_context* ctx, pdf_document* doc, pdf_obj* fontDict, const QByteArray& glyph)
+void addType3Font(fz_context* ctx, pdf_document* doc, pdf_obj* fontDict, const QByteArray& glyph, int code,
+                  const char* name)
 {
     fz_buffer* procedure = fz_new_buffer_from_copied_data(
         ctx, reinterpret_cast<const unsigned char*>(glyph.constData()), static_cast<size_t>(glyph.size()));
@@ -272,13 +273,13 @@ void addType3Font(fz_context* ctx, pdf_document* doc, pdf_obj* fontDict, const Q
     pdf_dict_put(ctx, font, PDF_NAME(Subtype), PDF_NAME(Type3));
     pdf_dict_put_rect(ctx, font, PDF_NAME(FontBBox), fz_make_rect(0, 0, 1000, 1000));
     pdf_dict_put_matrix(ctx, font, PDF_NAME(FontMatrix), fz_scale(0.001f, 0.001f));
-    pdf_dict_put_int(ctx, font, PDF_NAME(FirstChar), 'a');
-    pdf_dict_put_int(ctx, font, PDF_NAME(LastChar), 'a');
+    pdf_dict_put_int(ctx, font, PDF_NAME(FirstChar), code);
+    pdf_dict_put_int(ctx, font, PDF_NAME(LastChar), code);
     pdf_array_push_int(ctx, pdf_dict_put_array(ctx, font, PDF_NAME(Widths), 1), 1000);
     pdf_obj* encoding = pdf_dict_put_dict(ctx, font, PDF_NAME(Encoding), 2);
     pdf_obj* differences = pdf_dict_put_array(ctx, encoding, PDF_NAME(Differences), 2);
-    pdf_array_push_int(ctx, differences, 'a');
-    pdf_array_push_name(ctx, differences, "a");
+    pdf_array_push_int(ctx, differences, code);
+    pdf_array_push_name(ctx, differences, name);
     pdf_dict_puts(ctx, pdf_dict_put_dict(ctx, pdf_dict_put_dict(ctx, font, PDF_NAME(Resources), 1), PDF_NAME(Font), 1),
                   "T3", font);
     pdf_obj* charProc = nullptr;
@@ -286,7 +287,7 @@ void addType3Font(fz_context* ctx, pdf_document* doc, pdf_obj* fontDict, const Q
     fz_try(ctx)
     {
         charProc = pdf_add_stream(ctx, doc, procedure, nullptr, 0);
-        pdf_dict_puts(ctx, pdf_dict_put_dict(ctx, font, PDF_NAME(CharProcs), 1), "a", charProc);
+        pdf_dict_puts(ctx, pdf_dict_put_dict(ctx, font, PDF_NAME(CharProcs), 1), name, charProc);
     }
     fz_always(ctx)
     {
@@ -495,7 +496,8 @@ bool writePdf(const QString& path, const DocSpec& spec, QString* error)
                 pdf_dict_puts(ctx, fontDict, key, fontRefs[f]);
             }
             if (!pageSpec.type3Glyph.isEmpty())
-                addType3Font(ctx, doc, fontDict, pageSpec.type3Glyph);
+                addType3Font(ctx, doc, fontDict, pageSpec.type3Glyph, pageSpec.type3Code,
+                             pageSpec.type3Name.constData());
             if (!page.imageKeys.empty()) {
                 pdf_obj* xobjects = pdf_dict_put_dict(ctx, resources, PDF_NAME(XObject), 4);
                 for (size_t i = 0; i < page.imageKeys.size(); ++i) {

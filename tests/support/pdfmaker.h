@@ -49,10 +49,12 @@ struct PageSpec {
     QList<FilledRect> rects;
     QByteArray rawContent;    // appended to the page's content stream as it is
     QString linkTo;           // when set, a link over the page to the named destination (the document defines none)
-    // When set, the resources hold /T3, a Type 3 font whose one glyph, "a"
-    // (1000 units wide), this content draws (from its "d1" on); /T3 is
+    // When set, the resources hold /T3, a Type 3 font whose one glyph
+    // (1000 units wide, no ToUnicode) this content draws (from its "d1" on); /T3 is
     // among the glyph's own resources too.
     QByteArray type3Glyph;
+    int type3Code = 'a';          // the glyph's code
+    QByteArray type3Name = "a";   // and its name in /T3's encoding
     // An axial shading painted over the whole page with "sh", outside any
     // clip, before everything else.
     bool unclippedShading = false;
