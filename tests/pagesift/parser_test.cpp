@@ -637,6 +637,24 @@ TEST_F(ParserTest, APictureDrawnTwiceOnAPageNamesOneFileFromBothPlaces)
     EXPECT_EQ(out.pages[0].pictures[0].path, out.pages[0].pictures[1].path);
 }
 
+// The page that first showed a picture was lost after it was read: the
+// next page showing it gets the picture itself, not a name for a file that
+// never was.
+TEST_F(ParserTest, APictureOfAPageLostIsReadAgainWhereShownAgain)
+{
+    conversion::fitzDocument document;
+    const QString path = make(QStringLiteral("lost.pdf"), pictureDoc("PNG"));
+    ASSERT_EQ(document.open(conversion::documentSource(path)).state, conversion::openState::open);
+    conversion::pageContent content;
+    QString error;
+    ASSERT_TRUE(document.readPage(0, content, &error, nullptr)) << error.toStdString();
+    document.picturesLost();
+    ASSERT_TRUE(document.readPage(1, content, &error, nullptr)) << error.toStdString();
+    ASSERT_EQ(content.pictures.size(), 1u);
+    EXPECT_FALSE(content.pictures[0].repeated);
+    EXPECT_FALSE(content.pictures[0].bytes.isEmpty());
+}
+
 // 4000 by 4000 pixels on a square inch and more: read at the half or
 // quarter of that which still keeps 600 dots per inch, never whole.
 TEST_F(ParserTest, AVeryLargePictureIsReadNoLargerThanItsPlaceCanUse)
