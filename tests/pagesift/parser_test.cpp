@@ -637,6 +637,24 @@ TEST_F(ParserTest, APictureDrawnTwiceOnAPageNamesOneFileFromBothPlaces)
     EXPECT_EQ(out.pages[0].pictures[0].path, out.pages[0].pictures[1].path);
 }
 
+// One picture drawn turned by 30 degrees on a page and by 60 on the next:
+// each is kept at its nearest quarter turn, the second on its side.
+TEST_F(ParserTest, APictureDrawnAtTwoAnglesIsKeptTurnedAsEachPageShowsIt)
+{
+    testpdf::DocSpec doc = testpdf::simpleDoc(2);
+    const QByteArray inlinePicture = "BI /W 3 /H 2 /CS /RGB /BPC 8 ID " + QByteArray(18, '\x40') + "\nEI Q\n";
+    doc.pages[0].rawContent = "q 130 75 -50 87 300 300 cm " + inlinePicture;
+    doc.pages[1].rawContent = "q 75 130 -87 50 300 300 cm " + inlinePicture;
+    parsed::request what;
+    what.path = make(QStringLiteral("angles.pdf"), doc);
+    what.pages = {1, 2};
+    const parsed::result out = parseChecked(what, 2);
+    ASSERT_EQ(out.pages.size(), 2u);
+    ASSERT_EQ(out.pages[1].pictures.size(), 1u);
+    EXPECT_EQ(QImage::fromData(out.pages[0].pictures.at(0).bytes).size(), QSize(3, 2));
+    EXPECT_EQ(QImage::fromData(out.pages[1].pictures[0].bytes).size(), QSize(2, 3));
+}
+
 // The page that first showed a picture was lost after it was read: the
 // next page showing it gets the picture itself, not a name for a file that
 // never was.
