@@ -862,4 +862,46 @@ TEST_F(ParserTest, AGivenPictureFolderIsMadeUsedAndLeftEmpty)
     EXPECT_EQ(QFile::permissions(folder) & othersMayUse, QFileDevice::Permissions());
 }
 
+// The picture folder is taken away once the document is open, so no
+// picture of the parse can be saved.
+parsed::request withoutPictureFolder(const QString& path, const QString& folder, const std::vector<int>& pages)
+{
+    parsed::request what;
+    what.path = path;
+    what.pages = pages;
+    what.pictureFolder = folder;
+    what.opened = [folder] { QDir(folder).removeRecursively(); };
+    return what;
+}
+
+// A figure that could not be saved takes its line with it; an icon that
+// could not, only its place in its line.
+TEST_F(ParserTest, PicturesThatCannotBeSavedLeaveTheTextAroundThemWhole)
+{
+    testpdf::DocSpec doc;
+    doc.pages << testpdf::PageSpec();
+    testpdf::PageSpec& page = doc.pages[0];
+    const testpdf::TextRun press = textAt(QStringLiteral("Press"), 72, 700);
+    const double icon = 72 + testpdf::textWidth(press) + 6;
+    page.runs << press << textAt(QStringLiteral("to save."), icon + 18, 700);
+    page.images << testpdf::ImageSpec{testImage(), QRectF(icon, 698, 12, 10)}
+                << testpdf::ImageSpec{testImage(), QRectF(100, 450, 240, 160)};
+    const QString path = make(QStringLiteral("unsaved.pdf"), doc);
+    parsed::result out;
+    parsed::parse(withoutPictureFolder(path, m_dir.filePath(QStringLiteral("gone")), {1}), out);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].lines().size(), 1u) << describe(out.pages[0]);
+    EXPECT_EQ(out.pages[0].text().simplified(), QStringLiteral("Press to save.")) << describe(out.pages[0]);
+}
+
+TEST_F(ParserTest, APictureThatCannotBeSavedIsSaidOnceForAllPagesShowingIt)
+{
+    const QString path = make(QStringLiteral("unsaved.pdf"), pictureDoc("PNG"));
+    parsed::result out;
+    parsed::parse(withoutPictureFolder(path, m_dir.filePath(QStringLiteral("gone")), {1, 2, 1}), out);
+    ASSERT_EQ(out.pages.size(), 3u);
+    EXPECT_EQ(out.progress.notices.filter(QStringLiteral("could not be saved")).size(), 1)
+        << out.progress.notices.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
