@@ -34,6 +34,7 @@ pageRead readPage(fitzDocument& document, int number)
     std::vector<layoutSection> sections = arrangePage(content);
     placePictures(content, sections);
     page.record = buildPageRecord(content, sections);
+    document.picturesKept();
     std::size_t characters = 0;
     for (const glyphLine& line : content.lines)
         characters += line.glyphs.size();
@@ -45,12 +46,13 @@ pageRead readPage(fitzDocument& document, int number)
 }
 
 // Want of memory on this thread ends only the page it was read for, which
-// is reported as not read.
+// is reported as not read; its pictures are decoded again where met again.
 pageRead readOneWhole(fitzDocument& document, int number)
 {
     try {
         return readPage(document, number);
     } catch (const std::bad_alloc&) {
+        document.picturesLost();
         pageRead page;
         page.number = number;
         page.problem = QStringLiteral("out of memory");

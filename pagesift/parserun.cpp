@@ -196,8 +196,8 @@ bool parseRun::addPage(pageRead& page, pictureStore& pictures)
 }
 
 // The page's pictures as files in the folder, each added to its record; a
-// picture that cannot be saved is left out and said. One shown before
-// names the file stored then; when that one was lost, so is this.
+// picture that cannot be saved is left out and said, once. One shown
+// before names the file stored then; when that one was lost, so is this.
 void parseRun::savePictures(pageRead& page, pictureStore& pictures)
 {
     if (!page.record)
@@ -214,8 +214,11 @@ void parseRun::savePictures(pageRead& page, pictureStore& pictures)
         if (page.pictures[i].repeated)
             paths[i] = pictures.find(page.pictures[i].key);
         if (paths[i].isEmpty()) {
-            notice(QStringLiteral("a picture of page %1 could not be saved in %2")
-                       .arg(QString::number(page.number), pictures.folder()));
+            // A picture shown on many pages is said lost once.
+            const QByteArray& key = page.pictures[i].key;
+            if (key.isEmpty() || m_unsavedPictures.insert(key).second)
+                notice(QStringLiteral("a picture of page %1 could not be saved in %2")
+                           .arg(QString::number(page.number), pictures.folder()));
             continue;
         }
         page.record->addPicturePath(static_cast<int>(i), paths[i].toStdString());

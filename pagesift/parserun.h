@@ -68,6 +68,7 @@ private:
     std::string m_language;     // as the document declares it; empty when it does not
     QStringList m_problems;
     std::set<int> m_unread;
+    std::set<QByteArray> m_unsavedPictures;   // keys of pictures said lost
 };
 
 } // namespace conversion

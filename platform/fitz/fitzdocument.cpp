@@ -297,7 +297,6 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
     }
     try {
         copyPage(m_ctx, target.text, out, damage, reading.damage, m_stop, m_pictures);
-        m_pictures.pageDone();
     } catch (...) {
         // Want of memory while copying: the text page goes all the same.
         m_pictures.pageLost();
@@ -307,6 +306,16 @@ bool fitzDocument::readPage(int index, pageContent& out, QString* error, QString
     target.discard(m_ctx);
     m_finishedPages.pageDone(m_context, m_doc);
     return true;
+}
+
+void fitzDocument::picturesKept()
+{
+    m_pictures.pageDone();
+}
+
+void fitzDocument::picturesLost()
+{
+    m_pictures.pageLost();
 }
 
 bool fitzDocument::readText(int index, std::vector<std::u32string>& lines)

@@ -51,13 +51,18 @@ public:
     int pageCount(long long* claimed = nullptr) const;
 
     // The text lines, fonts and pictures of the page with 0-based index,
-    // pictures as files, those met before (on this page or another) only
+    // pictures as files, those met before (on this page or one kept) only
     // by their key (pictureintake.h); a picture drawn again stands in each
     // place. False when the page cannot be loaded at all (*error says why).
     // True otherwise, with *damage empty when the page was read whole, or
     // what was lost when it is damaged by the list of lostcontent.h (the
     // page then holds what could be read).
     bool readPage(int index, pageContent& out, QString* error, QString* damage);
+    // Whether the caller kept the page last read, and with it the files of
+    // its pictures: only then do later pages name them by their key alone;
+    // those of a page lost are decoded again when met again.
+    void picturesKept();
+    void picturesLost();
 
     // Only the characters of each line of text of the page, for a quick
     // look at the whole document; nothing is reported. False when the page

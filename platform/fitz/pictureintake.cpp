@@ -2,6 +2,7 @@
 
 #include "fitzpicture.h"
 #include "pagecontent.h"
+#include "pictureturn.h"
 #include "readingstop.h"
 
 #include <new>
@@ -13,16 +14,12 @@ extern "C" {
 namespace conversion {
 namespace {
 
-int sign(float v)
+// How the picture is kept turned (pictureturn.h), its scale left aside:
+// pictures drawn at angles that come to the same quarter turn are the same
+// picture.
+int turnKey(const pictureTurn& turn)
 {
-    return v > 0 ? 1 : (v < 0 ? 2 : 0);
-}
-
-// How the page turns or mirrors the picture, its scale left aside: a
-// picture drawn turned is another picture if ever it is kept turned.
-int turnOf(const fz_matrix& m)
-{
-    return sign(m.a) + 3 * sign(m.b) + 9 * sign(m.c) + 27 * sign(m.d);
+    return int(turn.swapsAxes) | int(turn.flipsX) << 1 | int(turn.flipsY) << 2;
 }
 
 } // namespace
@@ -36,9 +33,13 @@ bool pictureIntake::take(const fz_stext_block* block, pagePicture& picture, QStr
     fz_image* image = block->u.i.image;
     int w = 0;
     int h = 0;
-    if (!decodeSize(image, picture.x1 - picture.x0, picture.y1 - picture.y0, w, h))
+    // The sides as preparePicture decodes them: swapped when the picture is
+    // kept turned on its side.
+    const pictureTurn turn = turnOf(picture);
+    const float across = picture.x1 - picture.x0, down = picture.y1 - picture.y0;
+    if (!decodeSize(image, turn.swapsAxes ? down : across, turn.swapsAxes ? across : down, w, h))
         w = h = 0;
-    picture.key = m_keys.keyOf(image, w, h, turnOf(block->u.i.transform));
+    picture.key = m_keys.keyOf(image, w, h, turnKey(turn));
     if (!picture.key.isEmpty() && (m_met.contains(picture.key) || m_metOnPage.contains(picture.key))) {
         picture.repeated = true;
         return true;

@@ -33,7 +33,7 @@ public:
     pictureIntake(fz_context* ctx, const readingStop* stop);
 
     // The picture of an image block of a text page into picture, whose box
-    // is set: false, with *error saying why, when it cannot be decoded or
+    // and transform are set: false, with *error saying why, when it cannot be decoded or
     // encoded.
     bool take(const fz_stext_block* block, pagePicture& picture, QString* error);
     void pageDone();

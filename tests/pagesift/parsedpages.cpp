@@ -134,6 +134,8 @@ void recorder::parseProgressInfo(messageType type, char* text)
 void recorder::setSuccess(bool value)
 {
     successCalls.push_back(value);
+    if (value && opened)
+        opened();
 }
 
 bool recorder::isSuccess()
@@ -150,6 +152,7 @@ void parse(const request& what, result& out)
     conf.pages = what.pages;
 
     out.progress.cancelAfter = what.cancelAfter;
+    out.progress.opened = what.opened;
     if (what.cancelFirst)
         out.progress.setCancel(true);
     conversion::pdfParser parser(nullptr);

@@ -74,6 +74,7 @@ public:
     int total() const { return pageNumber; }
 
     int cancelAfter = -1;
+    std::function<void()> opened;   // called once the document is open, before the first page
     QStringList progress;       // texts of progress messages
     QStringList notices;        // texts of other messages
     std::vector<bool> successCalls;
@@ -93,6 +94,7 @@ struct request {
     QString pictureFolder;
     int cancelAfter = -1;
     bool cancelFirst = false;
+    std::function<void()> opened;
     std::function<void(conversion::readingWorker&)> compoundsHook;
 };
 

@@ -637,6 +637,42 @@ TEST_F(ParserTest, APictureDrawnTwiceOnAPageNamesOneFileFromBothPlaces)
     EXPECT_EQ(out.pages[0].pictures[0].path, out.pages[0].pictures[1].path);
 }
 
+// One picture drawn turned by 30 degrees on a page and by 60 on the next:
+// each is kept at its nearest quarter turn, the second on its side.
+TEST_F(ParserTest, APictureDrawnAtTwoAnglesIsKeptTurnedAsEachPageShowsIt)
+{
+    testpdf::DocSpec doc = testpdf::simpleDoc(2);
+    const QByteArray inlinePicture = "BI /W 3 /H 2 /CS /RGB /BPC 8 ID " + QByteArray(18, '\x40') + "\nEI Q\n";
+    doc.pages[0].rawContent = "q 130 75 -50 87 300 300 cm " + inlinePicture;
+    doc.pages[1].rawContent = "q 75 130 -87 50 300 300 cm " + inlinePicture;
+    parsed::request what;
+    what.path = make(QStringLiteral("angles.pdf"), doc);
+    what.pages = {1, 2};
+    const parsed::result out = parseChecked(what, 2);
+    ASSERT_EQ(out.pages.size(), 2u);
+    ASSERT_EQ(out.pages[1].pictures.size(), 1u);
+    EXPECT_EQ(QImage::fromData(out.pages[0].pictures.at(0).bytes).size(), QSize(3, 2));
+    EXPECT_EQ(QImage::fromData(out.pages[1].pictures[0].bytes).size(), QSize(2, 3));
+}
+
+// The page that first showed a picture was lost after it was read: the
+// next page showing it gets the picture itself, not a name for a file that
+// never was.
+TEST_F(ParserTest, APictureOfAPageLostIsReadAgainWhereShownAgain)
+{
+    conversion::fitzDocument document;
+    const QString path = make(QStringLiteral("lost.pdf"), pictureDoc("PNG"));
+    ASSERT_EQ(document.open(conversion::documentSource(path)).state, conversion::openState::open);
+    conversion::pageContent content;
+    QString error;
+    ASSERT_TRUE(document.readPage(0, content, &error, nullptr)) << error.toStdString();
+    document.picturesLost();
+    ASSERT_TRUE(document.readPage(1, content, &error, nullptr)) << error.toStdString();
+    ASSERT_EQ(content.pictures.size(), 1u);
+    EXPECT_FALSE(content.pictures[0].repeated);
+    EXPECT_FALSE(content.pictures[0].bytes.isEmpty());
+}
+
 // 4000 by 4000 pixels on a square inch and more: read at the half or
 // quarter of that which still keeps 600 dots per inch, never whole.
 TEST_F(ParserTest, AVeryLargePictureIsReadNoLargerThanItsPlaceCanUse)
@@ -824,6 +860,48 @@ TEST_F(ParserTest, AGivenPictureFolderIsMadeUsedAndLeftEmpty)
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_TRUE(QDir(folder).isEmpty());
     EXPECT_EQ(QFile::permissions(folder) & othersMayUse, QFileDevice::Permissions());
+}
+
+// The picture folder is taken away once the document is open, so no
+// picture of the parse can be saved.
+parsed::request withoutPictureFolder(const QString& path, const QString& folder, const std::vector<int>& pages)
+{
+    parsed::request what;
+    what.path = path;
+    what.pages = pages;
+    what.pictureFolder = folder;
+    what.opened = [folder] { QDir(folder).removeRecursively(); };
+    return what;
+}
+
+// A figure that could not be saved takes its line with it; an icon that
+// could not, only its place in its line.
+TEST_F(ParserTest, PicturesThatCannotBeSavedLeaveTheTextAroundThemWhole)
+{
+    testpdf::DocSpec doc;
+    doc.pages << testpdf::PageSpec();
+    testpdf::PageSpec& page = doc.pages[0];
+    const testpdf::TextRun press = textAt(QStringLiteral("Press"), 72, 700);
+    const double icon = 72 + testpdf::textWidth(press) + 6;
+    page.runs << press << textAt(QStringLiteral("to save."), icon + 18, 700);
+    page.images << testpdf::ImageSpec{testImage(), QRectF(icon, 698, 12, 10)}
+                << testpdf::ImageSpec{testImage(), QRectF(100, 450, 240, 160)};
+    const QString path = make(QStringLiteral("unsaved.pdf"), doc);
+    parsed::result out;
+    parsed::parse(withoutPictureFolder(path, m_dir.filePath(QStringLiteral("gone")), {1}), out);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].lines().size(), 1u) << describe(out.pages[0]);
+    EXPECT_EQ(out.pages[0].text().simplified(), QStringLiteral("Press to save.")) << describe(out.pages[0]);
+}
+
+TEST_F(ParserTest, APictureThatCannotBeSavedIsSaidOnceForAllPagesShowingIt)
+{
+    const QString path = make(QStringLiteral("unsaved.pdf"), pictureDoc("PNG"));
+    parsed::result out;
+    parsed::parse(withoutPictureFolder(path, m_dir.filePath(QStringLiteral("gone")), {1, 2, 1}), out);
+    ASSERT_EQ(out.pages.size(), 3u);
+    EXPECT_EQ(out.progress.notices.filter(QStringLiteral("could not be saved")).size(), 1)
+        << out.progress.notices.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
