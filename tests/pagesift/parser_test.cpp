@@ -827,3 +827,22 @@ TEST_F(ParserTest, AGivenPictureFolderIsMadeUsedAndLeftEmpty)
 }
 
 } // namespace
+
+// A logo with a transparent corner: the stored file keeps it clear, the
+// rest as drawn, instead of a black box.
+TEST_F(ParserTest, APictureWithASoftMaskKeepsItsTransparency)
+{
+    QImage logo = testImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            logo.setPixelColor(x, y, Qt::transparent);
+    testpdf::PageSpec page;
+    page.images << testpdf::ImageSpec{logo, QRectF(100, 300, 240, 160)};
+    const parsed::page out = parseOnePage(QStringLiteral("mask.pdf"), page);
+    ASSERT_EQ(out.pictures.size(), 1u);
+    EXPECT_TRUE(out.pictures[0].path.endsWith(QLatin1String(".png")));
+    const QImage image = QImage::fromData(out.pictures[0].bytes);
+    ASSERT_EQ(image.size(), QSize(60, 40));
+    EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(50, 30), QColor(20, 120, 220));
+}
