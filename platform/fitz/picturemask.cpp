@@ -41,6 +41,22 @@ void applyMask(fz_context* ctx, fz_pixmap* colour, fz_pixmap* mask, fz_pixmap* o
     }
 }
 
+// Writers often give a picture a mask that hides nothing; an alpha channel
+// of such a mask would only make the file larger.
+bool hidesNothing(fz_context* ctx, fz_pixmap* mask)
+{
+    const int w = fz_pixmap_width(ctx, mask);
+    const int h = fz_pixmap_height(ctx, mask);
+    const int n = fz_pixmap_components(ctx, mask);
+    const unsigned char* samples = fz_pixmap_samples(ctx, mask);
+    const std::ptrdiff_t stride = fz_pixmap_stride(ctx, mask);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (samples[y * stride + static_cast<std::ptrdiff_t>(x) * n] != 255)
+                return false;
+    return true;
+}
+
 } // namespace
 
 fz_pixmap* maskedPixmap(fz_context* ctx, fz_pixmap* colour, fz_image* mask)
@@ -55,10 +71,14 @@ fz_pixmap* maskedPixmap(fz_context* ctx, fz_pixmap* colour, fz_image* mask)
     fz_var(out);
     fz_try(ctx)
     {
-        out = fz_new_pixmap(ctx, fz_pixmap_colorspace(ctx, colour), w, h, nullptr, 1);
-        out->xres = colour->xres;
-        out->yres = colour->yres;
-        applyMask(ctx, colour, coverage, out);
+        if (!fz_pixmap_alpha(ctx, colour) && hidesNothing(ctx, coverage)) {
+            out = fz_keep_pixmap(ctx, colour);
+        } else {
+            out = fz_new_pixmap(ctx, fz_pixmap_colorspace(ctx, colour), w, h, nullptr, 1);
+            out->xres = colour->xres;
+            out->yres = colour->yres;
+            applyMask(ctx, colour, coverage, out);
+        }
     }
     fz_always(ctx)
     {
