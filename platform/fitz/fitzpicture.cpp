@@ -1,6 +1,7 @@
 #include "fitzpicture.h"
 
 #include "pagecontent.h"
+#include "picturemask.h"
 #include "pictureturn.h"
 
 #include <algorithm>
@@ -32,15 +33,15 @@ bool isGreyOrRgb(fz_context* ctx, fz_colorspace* colorspace)
 }
 
 // The JPEG data of the image when a reader would show it the way the PDF
-// does: plain grey or RGB, no colour-transform override, no decode array or
-// colour key changing the pixels.
+// does: plain grey or RGB, no colour-transform override, no decode array,
+// colour key or mask changing the pixels.
 fz_buffer* standaloneJpeg(fz_context* ctx, fz_image* image)
 {
     fz_compressed_buffer* compressed = fz_compressed_image_buffer(ctx, image);
     if (!compressed || !compressed->buffer || compressed->params.type != FZ_IMAGE_JPEG)
         return nullptr;
     if (compressed->params.u.jpeg.color_transform != -1 || image->use_decode || image->use_colorkey
-        || image->imagemask || image->orientation > 1 || !isGreyOrRgb(ctx, image->colorspace))
+        || image->imagemask || image->mask || image->orientation > 1 || !isGreyOrRgb(ctx, image->colorspace))
         return nullptr;
     return compressed->buffer;
 }
@@ -59,6 +60,13 @@ fz_pixmap* greyFromMask(fz_context* ctx, fz_pixmap* mask)
         for (int x = 0; x < w; ++x)
             out[y * outStride + x] = static_cast<unsigned char>(255 - in[y * inStride + x]);
     return grey;
+}
+
+// The pixmap in place of pixmap, which is let go.
+fz_pixmap* replaced(fz_context* ctx, fz_pixmap* pixmap, fz_pixmap* by)
+{
+    fz_drop_pixmap(ctx, pixmap);
+    return by;
 }
 
 // Device grey and RGB are the same in every context, so their pixels make
@@ -120,11 +128,9 @@ bool preparePicture(fz_context* ctx, fz_image* image, pagePicture& picture, QStr
     }
 
     fz_pixmap* pixmap = nullptr;
-    fz_pixmap* converted = nullptr;
     fz_pixmap* device = nullptr;
     fz_buffer* png = nullptr;
     fz_var(pixmap);
-    fz_var(converted);
     fz_var(device);
     fz_var(png);
     int w = 0;
@@ -140,26 +146,23 @@ bool preparePicture(fz_context* ctx, fz_image* image, pagePicture& picture, QStr
     fz_try(ctx)
     {
         pixmap = fz_get_pixmap_from_image(ctx, image, nullptr, smaller ? &scaled : nullptr, nullptr, nullptr);
-        if (!turn.isNone()) {
-            fz_pixmap* turned = turnedPixmap(ctx, pixmap, turn);
-            fz_drop_pixmap(ctx, pixmap);
-            pixmap = turned;
-        }
         fz_colorspace* colorspace = fz_pixmap_colorspace(ctx, pixmap);
         if (!colorspace)
-            converted = greyFromMask(ctx, pixmap);
+            pixmap = replaced(ctx, pixmap, greyFromMask(ctx, pixmap));
         else if (!isGreyOrRgb(ctx, colorspace) || fz_pixmap_spots(ctx, pixmap) != 0)
-            converted = fz_convert_pixmap(ctx, pixmap, fz_device_rgb(ctx), nullptr, nullptr,
-                                          fz_default_color_params, 1);
-        fz_pixmap* encoded = converted ? converted : pixmap;
-        if (isDeviceGreyOrRgb(ctx, fz_pixmap_colorspace(ctx, encoded)))
-            device = fz_keep_pixmap(ctx, encoded);
+            pixmap = replaced(ctx, pixmap, fz_convert_pixmap(ctx, pixmap, fz_device_rgb(ctx), nullptr, nullptr,
+                                                             fz_default_color_params, 1));
+        if (image->mask && !image->imagemask)
+            pixmap = replaced(ctx, pixmap, maskedPixmap(ctx, pixmap, image->mask));
+        if (!turn.isNone())
+            pixmap = replaced(ctx, pixmap, turnedPixmap(ctx, pixmap, turn));
+        if (isDeviceGreyOrRgb(ctx, fz_pixmap_colorspace(ctx, pixmap)))
+            device = fz_keep_pixmap(ctx, pixmap);
         else
-            png = fz_new_buffer_from_pixmap_as_png(ctx, encoded, fz_default_color_params);
+            png = fz_new_buffer_from_pixmap_as_png(ctx, pixmap, fz_default_color_params);
     }
     fz_always(ctx)
     {
-        fz_drop_pixmap(ctx, converted);
         fz_drop_pixmap(ctx, pixmap);
     }
     fz_catch(ctx)

@@ -16,7 +16,8 @@ struct picturePixels;
 
 // Makes an image of a page a file any e-book reader shows: its own JPEG data
 // when that stands alone as a plain grey or RGB JPEG, else a PNG of its
-// pixels in grey or RGB. Pixels in device grey or RGB are only decoded
+// pixels in grey or RGB, with an alpha channel when the PDF draws it
+// through a mask (picturemask.h). Pixels in device grey or RGB are only decoded
 // here, into picture.pixels, for encodePng to encode on any thread with a
 // context of its own; the rest is encoded here. A picture is decoded at
 // most at the size its place on the page (picture's box, in points) can

@@ -7,6 +7,7 @@ struct skippingDevice {
     fz_device super;
     fz_device* target;
     const std::function<void()>* hook;
+    int maskDepth;   // inside how many soft-mask definitions the drawing is
 };
 
 fz_device* targetOf(fz_device* dev)
@@ -49,6 +50,37 @@ struct skipping<Call> {
     }
 };
 
+// A picture or shading drawn to define a soft mask is never seen itself:
+// it only says how much of what follows shows (a browser's blurred shadow
+// is a picture, white on black, in such a mask). The text device would
+// keep it as a picture, a dark box in the book.
+template <auto Call>
+struct seenOnly;
+
+template <typename... Args, void (*fz_device::*Call)(fz_context*, fz_device*, Args...)>
+struct seenOnly<Call> {
+    static void call(fz_context* ctx, fz_device* dev, Args... args)
+    {
+        if (reinterpret_cast<skippingDevice*>(dev)->maskDepth == 0)
+            skipping<Call>::call(ctx, dev, args...);
+    }
+};
+
+void beginMask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity, fz_colorspace* colorspace,
+               const float* backdrop, fz_color_params params)
+{
+    fz_begin_mask(ctx, targetOf(dev), area, luminosity, colorspace, backdrop, params);
+    ++reinterpret_cast<skippingDevice*>(dev)->maskDepth;
+}
+
+void endMask(fz_context* ctx, fz_device* dev)
+{
+    int& depth = reinterpret_cast<skippingDevice*>(dev)->maskDepth;
+    if (depth > 0)
+        --depth;
+    fz_end_mask(ctx, targetOf(dev));
+}
+
 // The calls that come in pairs go through MuPDF's door to the target, which
 // keeps the target's count of clips, masks and groups: the text device
 // makes a picture of a shading only as far as the clip reaches.
@@ -75,6 +107,7 @@ fz_device* newSkippingDevice(fz_context* ctx, fz_device* target, const std::func
     auto* device = fz_new_derived_device(ctx, skippingDevice);
     device->target = fz_keep_device(ctx, target);
     device->hook = hook;
+    device->maskDepth = 0;
     fz_device& mine = device->super;
     mine.hints = target->hints;
     mine.flags = target->flags;
@@ -85,17 +118,17 @@ fz_device* newSkippingDevice(fz_context* ctx, fz_device* target, const std::func
     mine.fill_text = skipping<&fz_device::fill_text>::call;
     mine.stroke_text = skipping<&fz_device::stroke_text>::call;
     mine.ignore_text = skipping<&fz_device::ignore_text>::call;
-    mine.fill_shade = skipping<&fz_device::fill_shade>::call;
-    mine.fill_image = skipping<&fz_device::fill_image>::call;
-    mine.fill_image_mask = skipping<&fz_device::fill_image_mask>::call;
+    mine.fill_shade = seenOnly<&fz_device::fill_shade>::call;
+    mine.fill_image = seenOnly<&fz_device::fill_image>::call;
+    mine.fill_image_mask = seenOnly<&fz_device::fill_image_mask>::call;
     mine.clip_path = passing<fz_clip_path>::call;
     mine.clip_stroke_path = passing<fz_clip_stroke_path>::call;
     mine.clip_text = passing<fz_clip_text>::call;
     mine.clip_stroke_text = passing<fz_clip_stroke_text>::call;
     mine.clip_image_mask = passing<fz_clip_image_mask>::call;
     mine.pop_clip = passing<fz_pop_clip>::call;
-    mine.begin_mask = passing<fz_begin_mask>::call;
-    mine.end_mask = passing<fz_end_mask>::call;
+    mine.begin_mask = beginMask;
+    mine.end_mask = endMask;
     mine.begin_group = passing<fz_begin_group>::call;
     mine.end_group = passing<fz_end_group>::call;
     mine.begin_tile = passing<fz_begin_tile_id>::call;

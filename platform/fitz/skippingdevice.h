@@ -15,7 +15,8 @@ namespace conversion {
 // at its first failure, and with it everything the page draws after; a
 // page's text must not go with a picture that could not be kept. Clips,
 // masks, groups and tiles are handed on as they are, failures included, as
-// they come in pairs the other device counts on.
+// they come in pairs the other device counts on. The pictures and
+// shadings drawn to define a soft mask are never seen, and are not handed on.
 //
 // What is skipped is not damage of its own: a page is damaged only when
 // lostcontent.h says so, whichever device reads it.

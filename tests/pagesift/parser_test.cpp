@@ -905,3 +905,36 @@ TEST_F(ParserTest, APictureThatCannotBeSavedIsSaidOnceForAllPagesShowingIt)
 }
 
 } // namespace
+
+// A logo with a transparent corner: the stored file keeps it clear, the
+// rest as drawn, instead of a black box.
+TEST_F(ParserTest, APictureWithASoftMaskKeepsItsTransparency)
+{
+    QImage logo = testImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            logo.setPixelColor(x, y, Qt::transparent);
+    testpdf::PageSpec page;
+    page.images << testpdf::ImageSpec{logo, QRectF(100, 300, 240, 160)};
+    const parsed::page out = parseOnePage(QStringLiteral("mask.pdf"), page);
+    ASSERT_EQ(out.pictures.size(), 1u);
+    EXPECT_TRUE(out.pictures[0].path.endsWith(QLatin1String(".png")));
+    const QImage image = QImage::fromData(out.pictures[0].bytes);
+    ASSERT_EQ(image.size(), QSize(60, 40));
+    EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(50, 30), QColor(20, 120, 220));
+}
+
+// A browser prints a blurred box shadow as a grey fill through a soft mask
+// whose group draws a picture, white on black: that picture is never seen,
+// and is no picture of the book.
+TEST_F(ParserTest, APictureThatOnlyDefinesASoftMaskIsLeftOut)
+{
+    testpdf::PageSpec page;
+    page.runs << textAt(QStringLiteral("A button with a shadow."), 72, 700);
+    page.softMaskGroup = "q 240 0 0 160 100 300 cm BI /W 2 /H 2 /CS /G /BPC 8 ID " + QByteArray("\x00\xff\xff\x00", 4)
+        + "\nEI Q\n";
+    page.rawContent = "q /SM1 gs 0.5 g 100 300 240 160 re f Q\n";
+    const parsed::page out = parseOnePage(QStringLiteral("shadow.pdf"), page);
+    EXPECT_TRUE(out.pictures.empty()) << describe(out);
+}

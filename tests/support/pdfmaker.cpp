@@ -322,6 +322,42 @@ void addPageShading(fz_context* ctx, pdf_obj* resources, float width)
     }
 }
 
+// /SM1 among the resources: a graphics state whose luminosity soft mask is
+// a group drawing content over box. Inside MuPDF's error handling; may throw.
+void addSoftMask(fz_context* ctx, pdf_obj* resources, const QByteArray& content, fz_rect box)
+{
+    pdf_document* doc = pdf_get_bound_document(ctx, resources);
+    fz_buffer* buffer = fz_new_buffer_from_copied_data(
+        ctx, reinterpret_cast<const unsigned char*>(content.constData()), static_cast<size_t>(content.size()));
+    pdf_obj* group = nullptr;
+    fz_var(group);
+    fz_try(ctx)
+    {
+        group = pdf_add_stream(ctx, doc, buffer, nullptr, 0);
+        pdf_dict_put(ctx, group, PDF_NAME(Type), PDF_NAME(XObject));
+        pdf_dict_put(ctx, group, PDF_NAME(Subtype), PDF_NAME(Form));
+        pdf_dict_put_rect(ctx, group, PDF_NAME(BBox), box);
+        pdf_obj* kind = pdf_dict_put_dict(ctx, group, PDF_NAME(Group), 3);
+        pdf_dict_put(ctx, kind, PDF_NAME(S), PDF_NAME(Transparency));
+        pdf_dict_put(ctx, kind, PDF_NAME(CS), PDF_NAME(DeviceGray));
+        pdf_obj* state = pdf_new_dict(ctx, doc, 1);
+        pdf_dict_puts_drop(ctx, pdf_dict_put_dict(ctx, resources, PDF_NAME(ExtGState), 1), "SM1", state);
+        pdf_obj* mask = pdf_dict_put_dict(ctx, state, PDF_NAME(SMask), 3);
+        pdf_dict_put(ctx, mask, PDF_NAME(Type), PDF_NAME(Mask));
+        pdf_dict_put(ctx, mask, PDF_NAME(S), PDF_NAME(Luminosity));
+        pdf_dict_put(ctx, mask, PDF_NAME(G), group);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, group);
+        fz_drop_buffer(ctx, buffer);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
 // A filled text field, named after its number, as a form-filling program
 // leaves it: its widget on the page, listed among the form's fields.
 void addFilledField(fz_context* ctx, pdf_document* doc, pdf_obj* pageObj, const PreparedNote& field, int number)
@@ -498,6 +534,9 @@ bool writePdf(const QString& path, const DocSpec& spec, QString* error)
             if (!pageSpec.type3Glyph.isEmpty())
                 addType3Font(ctx, doc, fontDict, pageSpec.type3Glyph, pageSpec.type3Code,
                              pageSpec.type3Name.constData());
+            if (!pageSpec.softMaskGroup.isEmpty())
+                addSoftMask(ctx, resources, pageSpec.softMaskGroup,
+                            fz_make_rect(0, 0, static_cast<float>(pageSpec.width), static_cast<float>(pageSpec.height)));
             if (!page.imageKeys.empty()) {
                 pdf_obj* xobjects = pdf_dict_put_dict(ctx, resources, PDF_NAME(XObject), 4);
                 for (size_t i = 0; i < page.imageKeys.size(); ++i) {

@@ -58,6 +58,10 @@ struct PageSpec {
     // An axial shading painted over the whole page with "sh", outside any
     // clip, before everything else.
     bool unclippedShading = false;
+    // When set, the resources hold /SM1, a graphics state whose luminosity
+    // soft mask is a group of the page's size drawing this content (which
+    // has no resources: an inline picture, say).
+    QByteArray softMaskGroup;
     // Text fields filled in with the runs' texts and free-text annotations
     // showing theirs, each at its run's place, drawn by the appearance
     // streams MuPDF makes for them (in Helvetica, at the run's size).
