@@ -317,6 +317,7 @@ TEST_F(BookTest, TheScriptOfMostOfTheTextNamesTheBook)
     };
     EXPECT_EQ(languageOf(u"これは日本語の文章です"), QStringLiteral("ja"));
     EXPECT_EQ(languageOf(u"这是一篇用中文写的文章"), QStringLiteral("zh"));
+    EXPECT_EQ(languageOf(u"用 \\documentclass{ctexart} 和 \\usepackage{hyperref} 来排版中文"), QStringLiteral("zh"));
     EXPECT_EQ(languageOf(u"این یک متن فارسی است"), QStringLiteral("fa"));
     EXPECT_EQ(languageOf(u"هذا نص عربي قصير", "en-US"), QStringLiteral("ar"));
     EXPECT_EQ(languageOf(u"یہ اردو میں ایک مختصر جملہ ہے"), QStringLiteral("ur"));
