@@ -324,6 +324,8 @@ TEST_F(BookTest, TheScriptOfMostOfTheTextNamesTheBook)
     EXPECT_EQ(languageOf(u"Це короткий текст українською мовою"), QStringLiteral("uk"));
     EXPECT_EQ(languageOf(u"Короткий текст на русском языке, some English", "English"), QStringLiteral("ru"));
     EXPECT_EQ(languageOf(u"Ein kurzer Text"), QStringLiteral("en"));
+    EXPECT_EQ(languageOf(u"Ein kurzer Text", "de-419-DE"), QStringLiteral("de-419"));
+    EXPECT_EQ(languageOf(u"Ein kurzer Text", "sr-latn-rs-1901-x-a"), QStringLiteral("sr-Latn-RS-1901"));
 }
 
 } // namespace
