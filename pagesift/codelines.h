@@ -18,6 +18,16 @@ namespace conversion {
 // inner gap, where a long line may still wrap.
 std::vector<glyph> spacedCodeLine(const textLine& line, float left);
 
+// Prose set in a monospace font is wrapped, not broken: the line is long
+// and reaches the right edge of its block but for less room than the next
+// line's first word needs, and the next line starts at its indent with a
+// letter.
+bool wrapsIntoNext(const textLine& line, const textLine& next, float right);
+
+// The edge is a margin that text was wrapped at, not the end of one long
+// line of code: at least two long lines reach it.
+bool wrappedAt(const std::vector<const textLine*>& lines, float right);
+
 } // namespace conversion
 
 #endif

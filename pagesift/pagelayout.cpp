@@ -387,6 +387,7 @@ private:
         // The direction of the paragraph under way, from its first line with
         // letters; a line that can only be read the other way starts a new one.
         textDirection paragraph = textDirection::none;
+        const std::vector<bool> wrapped = wrappedProse(b);
         for (size_t i = 0; i < count; ++i) {
             if (paragraph == textDirection::none)
                 paragraph = own[i].opening;
@@ -395,7 +396,10 @@ private:
             line.centred = centred[i];
             line.endsParagraph = i + 1 == count || centred[i] || centred[i + 1]
                 || setApart(m_looks[b.lines[i]], m_looks[b.lines[i + 1]]) || endsOrStartsListing(b, i);
-            if (m_looks[b.lines[i]].monospace && m_lines[b.lines[i]].horizontal) {
+            if (wrapped[i] || (i > 0 && wrapped[i - 1])) {
+                // Monospace prose runs on; its last line ends the paragraph.
+                line.endsParagraph = line.endsParagraph || !wrapped[i];
+            } else if (m_looks[b.lines[i]].monospace && m_lines[b.lines[i]].horizontal) {
                 // Lines of code follow each other in one paragraph, each on its own line.
                 line.preformatted = true;
                 line.glyphs = spacedCodeLine(m_lines[b.lines[i]], codeLeft);
@@ -413,6 +417,26 @@ private:
         }
     }
 
+    // The monospace lines that are wrapped prose, not code: each ends open
+    // (a letter, comma or hyphen) and runs into the next line.
+    std::vector<bool> wrappedProse(const block& b) const
+    {
+        std::vector<bool> wrapped(b.lines.size(), false);
+        std::vector<const textLine*> code;
+        for (const int index : b.lines)
+            if (m_looks[index].monospace)
+                code.push_back(&m_lines[index]);
+        if (!wrappedAt(code, b.x1))
+            return wrapped;
+        for (size_t i = 0; i + 1 < b.lines.size(); ++i) {
+            const int line = b.lines[i], next = b.lines[i + 1];
+            wrapped[i] = m_looks[line].monospace && m_looks[next].monospace && m_looks[line].openEnded
+                && directionOf(m_lines[line].glyphs).opening != textDirection::rightToLeft
+                && wrapsIntoNext(m_lines[line], m_lines[next], b.x1);
+        }
+        return wrapped;
+    }
+
     // A listing is a paragraph of its own: it ends at its last line of code
     // and starts at its first when a second one follows (a word of code
     // alone on the last line of a sentence goes on with the sentence).
@@ -423,13 +447,15 @@ private:
     }
 
     // Lines of code one right under the other are one listing, however far
-    // their lengths and indents split them into blocks.
-    static void keepListingsWhole(std::vector<layoutLine>& lines, const std::vector<const textLine*>& sources)
+    // their lengths and indents split them into blocks; so is a line of code
+    // and the monospace prose under it.
+    void keepListingsWhole(std::vector<layoutLine>& lines, const std::vector<const textLine*>& sources) const
     {
         for (size_t i = 0; i + 1 < lines.size(); ++i) {
             const textLine &line = *sources[i], &next = *sources[i + 1];
             const float drop = next.baseline - line.baseline;
-            if (lines[i].preformatted && lines[i + 1].preformatted && drop > 0.5f * line.size
+            const bool nextTyped = m_looks[static_cast<size_t>(&next - m_lines.data())].monospace;
+            if (lines[i].preformatted && nextTyped && drop > 0.5f * line.size
                 && drop < 1.5f * line.size && similarSize(line.size, next.size))
                 lines[i].endsParagraph = false;
         }

@@ -191,6 +191,14 @@ private:
         auto picture = source.pictures.begin();
         for (size_t i = 0; i <= source.glyphs.size(); ++i) {
             for (; picture != source.pictures.end() && picture->before <= i; ++picture) {
+                if (!indent.empty()) {
+                    // The indent stays in front of the picture it comes before.
+                    startLine(built, source, 0x00A0);
+                    ns_epub::epubWord* room = newRun(lookOf(source.glyphs[i - 1]));
+                    room->text = indent;
+                    indent.clear();
+                    built.line->words.push_back(room);
+                }
                 startLine(built, source, kPictureCharacter);
                 auto* word = new ns_epub::epubWord;
                 word->kind = 1;

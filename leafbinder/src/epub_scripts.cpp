@@ -95,8 +95,8 @@ constexpr const char* kWriters[] = {
 };
 static_assert(std::size(kWriters) == epubScriptCount::scriptCount, "one entry per script");
 
-// Fewer letters than this name no language.
-constexpr long long kFewest = 8;
+// Fewer words (Han, kana and Hangul: characters) than this name no language.
+constexpr long long kFewest = 3;
 
 // Japanese and Korean text mix Han characters in; as little as one kana or
 // Hangul letter in twenty makes them the text's own.
@@ -117,15 +117,26 @@ QString firstWord(const char* words)
     return QString::fromLatin1(words).section(QLatin1Char(' '), 0, 0);
 }
 
+// A Han, kana or Hangul character weighs as much as a word of the other
+// scripts, so Chinese or Japanese text full of Latin terms and code still
+// outweighs them.
+bool countsByCharacter(epubScriptCount::script script)
+{
+    return script == epubScriptCount::han || script == epubScriptCount::kana || script == epubScriptCount::hangul;
+}
+
 } // namespace
 
 void epubScriptCount::add(const QString& text)
 {
     const qsizetype size = text.size();
+    script word = scriptCount;   // the script of the word under way
     for (qsizetype i = 0; i < size; ++i) {
         char32_t c = text.at(i).unicode();
-        if (c < U'A')
+        if (c < U'A') {
+            word = scriptCount;
             continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
             ++i;
@@ -133,9 +144,14 @@ void epubScriptCount::add(const QString& text)
         const scriptRange* range = rangeOf(c);
         // Only letters: digits, signs and marks, and the stray symbols a
         // font's glyphs are sometimes read as, say nothing of a language.
-        if (!range || !QChar::isLetter(c))
+        if (!range || !QChar::isLetter(c)) {
+            if (!QChar::isMark(c))
+                word = scriptCount;
             continue;
-        ++m_letters[range->script];
+        }
+        if (countsByCharacter(range->script) || range->script != word)
+            ++m_letters[range->script];
+        word = range->script;
         if (range->script == cyrillic && c <= 0x04FF)
             m_cyrillicLetters.add(c);
         else if (range->script == arabic && c <= 0x06FF)

@@ -9,8 +9,9 @@
 
 namespace ns_epub {
 
-// Counts the letters of a text by the script they are written in, so a
-// book or a page can be given the language its text shows. Only scripts
+// Counts the words of a text by the script they are written in (Han, kana
+// and Hangul by the character), so a book or a page can be given the
+// language its text shows. Only scripts
 // that name one language well enough are told apart; Latin is counted so
 // that it can outweigh the rest, and says no language of its own.
 class epubScriptCount {
@@ -42,7 +43,7 @@ public:
 private:
     script dominant() const;
 
-    std::array<long long, scriptCount> m_letters{};
+    std::array<long long, scriptCount> m_letters{};   // words, or characters
     epubBlockLetters m_cyrillicLetters{0x0400};
     epubBlockLetters m_arabicLetters{0x0600};
 };

@@ -317,12 +317,15 @@ TEST_F(BookTest, TheScriptOfMostOfTheTextNamesTheBook)
     };
     EXPECT_EQ(languageOf(u"これは日本語の文章です"), QStringLiteral("ja"));
     EXPECT_EQ(languageOf(u"这是一篇用中文写的文章"), QStringLiteral("zh"));
+    EXPECT_EQ(languageOf(u"用 \\documentclass{ctexart} 和 \\usepackage{hyperref} 来排版中文"), QStringLiteral("zh"));
     EXPECT_EQ(languageOf(u"این یک متن فارسی است"), QStringLiteral("fa"));
     EXPECT_EQ(languageOf(u"هذا نص عربي قصير", "en-US"), QStringLiteral("ar"));
     EXPECT_EQ(languageOf(u"یہ اردو میں ایک مختصر جملہ ہے"), QStringLiteral("ur"));
     EXPECT_EQ(languageOf(u"Це короткий текст українською мовою"), QStringLiteral("uk"));
     EXPECT_EQ(languageOf(u"Короткий текст на русском языке, some English", "English"), QStringLiteral("ru"));
     EXPECT_EQ(languageOf(u"Ein kurzer Text"), QStringLiteral("en"));
+    EXPECT_EQ(languageOf(u"Ein kurzer Text", "de-419-DE"), QStringLiteral("de-419"));
+    EXPECT_EQ(languageOf(u"Ein kurzer Text", "sr-latn-rs-1901-x-a"), QStringLiteral("sr-Latn-RS-1901"));
 }
 
 } // namespace

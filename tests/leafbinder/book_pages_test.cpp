@@ -200,7 +200,7 @@ TEST_F(BookTest, APicturePageTakesOneScreenWithItsWholePicture)
     EXPECT_TRUE(rule(empty).contains(QLatin1String("display: none")));
     const QString picture = rule(empty + QStringLiteral(" + div > img:only-child"));
     EXPECT_TRUE(picture.contains(QLatin1String("height: calc(100vh - 1em)"))) << picture.toStdString();
-    EXPECT_TRUE(picture.contains(QLatin1String("object-fit: contain")));
+    EXPECT_TRUE(picture.contains(QLatin1String("height: auto")));
 }
 
 TEST_F(BookTest, EachPictureIsStoredOnceUnderANameOfItsOwn)

@@ -1116,6 +1116,25 @@ TEST_F(LayoutTest, AMonospaceListingKeepsItsLineBreaksAndIndentation)
     EXPECT_EQ(lines[0]->runs[0].family, QStringLiteral("Courier, monospace"));
 }
 
+TEST_F(LayoutTest, ProseInAMonospaceFontReadsOnAsOneParagraph)
+{
+    paragraphStyle courier;
+    courier.width = 300;
+    courier.font = QStringLiteral("Courier");
+    const QStringList words = QStringLiteral("typed prose wraps at the margin of the page and reads on ")
+                                  .repeated(4)
+                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    PageSpec page;
+    double y = 700;
+    const QStringList lines = addParagraph(page, words, courier, y);
+    DocSpec doc;
+    doc.pages << page;
+    const parsed::result out = parseAll(make(QStringLiteral("typed.pdf"), doc), 1);
+    ASSERT_EQ(out.pages.size(), 1u);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(out.pages[0].text(), paragraphsText({lines})) << describe(out.pages[0]);
+}
+
 TEST_F(LayoutTest, AJustifiedParagraphIsNotCentredWhileACentredTitleIs)
 {
     PageSpec page;

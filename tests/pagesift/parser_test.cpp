@@ -815,6 +815,19 @@ TEST_F(ParserTest, ABulletPictureStartsItsListItem)
         << describe(out);
 }
 
+// An icon at the start of an indented line of code stays behind its indent.
+TEST_F(ParserTest, AnIconInALineOfCodeKeepsItsIndent)
+{
+    testpdf::PageSpec page;
+    page.runs << textAt(QStringLiteral("if (ready)"), 72, 700) << textAt(QStringLiteral("go();"), 108, 688);
+    for (testpdf::TextRun& run : page.runs)
+        run.font = QStringLiteral("Courier");
+    // The icon stands in the indent, just before the text.
+    page.images << testpdf::ImageSpec{testImage(), QRectF(96.4, 688, 5.2, 7)};
+    const parsed::page out = parseOnePage(QStringLiteral("code.pdf"), page);
+    EXPECT_TRUE(out.text().startsWith(QStringLiteral("if (ready)\u2028\u00A0\u00A0\u00A0\u00A0"))) << describe(out);
+}
+
 // A picture under a word (a marker's highlight) cuts neither the word nor
 // its paragraph.
 TEST_F(ParserTest, APictureUnderAWordCutsNeitherTheWordNorItsParagraph)
