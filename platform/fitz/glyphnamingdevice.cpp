@@ -1,5 +1,7 @@
 #include "glyphnamingdevice.h"
 
+#include "frontdevice.h"
+
 #include "pageglyphnames.h"
 
 #include <new>
@@ -22,7 +24,7 @@ struct namingDevice {
 
 fz_device* targetOf(fz_device* dev)
 {
-    return reinterpret_cast<namingDevice*>(dev)->target;
+    return frontDevice<namingDevice>::targetOf(dev);
 }
 
 // What becomes of each glyph of a text: kept as it is (kAsIs), left out
@@ -276,20 +278,7 @@ void ignoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix 
 
 // Every other call goes on through MuPDF's door to the target.
 template <auto Door>
-struct passing;
-
-template <typename Result, typename... Args, Result (*Door)(fz_context*, fz_device*, Args...)>
-struct passing<Door> {
-    static Result call(fz_context* ctx, fz_device* dev, Args... args)
-    {
-        return Door(ctx, targetOf(dev), args...);
-    }
-};
-
-void dropDevice(fz_context* ctx, fz_device* dev)
-{
-    fz_drop_device(ctx, targetOf(dev));
-}
+using passing = frontDevice<namingDevice>::passing<Door>;
 
 } // namespace
 
@@ -302,7 +291,7 @@ fz_device* newGlyphNamingDevice(fz_context* ctx, fz_device* target, pageGlyphNam
     mine.hints = target->hints;
     mine.flags = target->flags;
     mine.close_device = passing<fz_close_device>::call;
-    mine.drop_device = dropDevice;
+    mine.drop_device = frontDevice<namingDevice>::drop;
     mine.fill_text = fillText;
     mine.stroke_text = strokeText;
     mine.clip_text = clipText;

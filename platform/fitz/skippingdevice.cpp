@@ -1,5 +1,7 @@
 #include "skippingdevice.h"
 
+#include "frontdevice.h"
+
 namespace conversion {
 namespace {
 
@@ -12,7 +14,7 @@ struct skippingDevice {
 
 fz_device* targetOf(fz_device* dev)
 {
-    return reinterpret_cast<skippingDevice*>(dev)->target;
+    return frontDevice<skippingDevice>::targetOf(dev);
 }
 
 // Swallows the failure of one drawing; a cancel (MuPDF's abort) still ends
@@ -85,20 +87,7 @@ void endMask(fz_context* ctx, fz_device* dev)
 // keeps the target's count of clips, masks and groups: the text device
 // makes a picture of a shading only as far as the clip reaches.
 template <auto Door>
-struct passing;
-
-template <typename Result, typename... Args, Result (*Door)(fz_context*, fz_device*, Args...)>
-struct passing<Door> {
-    static Result call(fz_context* ctx, fz_device* dev, Args... args)
-    {
-        return Door(ctx, targetOf(dev), args...);
-    }
-};
-
-void dropDevice(fz_context* ctx, fz_device* dev)
-{
-    fz_drop_device(ctx, targetOf(dev));
-}
+using passing = frontDevice<skippingDevice>::passing<Door>;
 
 } // namespace
 
@@ -112,7 +101,7 @@ fz_device* newSkippingDevice(fz_context* ctx, fz_device* target, const std::func
     mine.hints = target->hints;
     mine.flags = target->flags;
     mine.close_device = passing<fz_close_device>::call;
-    mine.drop_device = dropDevice;
+    mine.drop_device = frontDevice<skippingDevice>::drop;
     mine.fill_path = skipping<&fz_device::fill_path>::call;
     mine.stroke_path = skipping<&fz_device::stroke_path>::call;
     mine.fill_text = skipping<&fz_device::fill_text>::call;
