@@ -30,10 +30,13 @@ struct placed {
     size_t at;   // in drawing order over all lines
 };
 
-bool before(const placed& a, const placed& b)
-{
-    return std::tie(a.c, a.band, a.x) < std::tie(b.c, b.band, b.x);
-}
+// An object rather than a function, so that the sort can inline it.
+struct byPlace {
+    bool operator()(const placed& a, const placed& b) const
+    {
+        return std::tie(a.c, a.band, a.x) < std::tie(b.c, b.band, b.x);
+    }
+};
 
 // Same character, size, place and width: a ligature's further letter,
 // which MuPDF gives no width at the end of its glyph, is no copy of the
@@ -65,6 +68,9 @@ void markPair(const placed& a, const placed& b, std::vector<drawing>& drawn)
 bool markCopies(const std::vector<placed>& glyphs, std::vector<drawing>& drawn)
 {
     bool any = false;
+    // Where the band below starts for the glyph at hand: it only moves on,
+    // as the glyphs are sorted.
+    auto below = glyphs.begin();
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const placed& p = glyphs[i];
         for (size_t j = i + 1; j < glyphs.size() && glyphs[j].c == p.c && glyphs[j].band == p.band
@@ -76,8 +82,9 @@ bool markCopies(const std::vector<placed>& glyphs, std::vector<drawing>& drawn)
             }
         }
         const placed from{p.c, p.band + 1, p.x - kBand, nullptr, 0};
-        for (auto j = std::lower_bound(glyphs.begin(), glyphs.end(), from, before);
-             j != glyphs.end() && j->c == p.c && j->band == p.band + 1 && j->x - p.x <= kBand; ++j) {
+        while (below != glyphs.end() && byPlace()(*below, from))
+            ++below;
+        for (auto j = below; j != glyphs.end() && j->c == p.c && j->band == p.band + 1 && j->x - p.x <= kBand; ++j) {
             if (samePlace(*p.g, *j->g)) {
                 markPair(p, *j, drawn);
                 any = true;
@@ -129,7 +136,7 @@ const std::vector<glyphLine>& drawnOnce(const std::vector<glyphLine>& lines, std
             ++count;
         }
     }
-    std::sort(glyphs.begin(), glyphs.end(), before);
+    std::sort(glyphs.begin(), glyphs.end(), byPlace());
     std::vector<drawing> drawn(count, drawing::once);
     if (!markCopies(glyphs, drawn))
         return lines;

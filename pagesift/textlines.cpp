@@ -550,12 +550,6 @@ private:
 
 } // namespace
 
-bool isSpaceCharacter(char32_t c)
-{
-    return c == U' ' || c == U'\t' || c == 0x00A0 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F
-        || c == 0x3000;
-}
-
 bool isBreakHyphen(char32_t c)
 {
     return c == U'-' || c == 0x00AD || c == 0x2010;

@@ -29,7 +29,12 @@ struct textLine {
 std::vector<textLine> collectTextLines(const pageContent& page);
 
 // Characters that separate words on a line.
-bool isSpaceCharacter(char32_t c);
+// Inline, as the text rules ask it of every glyph of a page, often twice.
+inline bool isSpaceCharacter(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == 0x00A0 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F
+        || c == 0x3000;
+}
 
 // A hyphen that may break a word at a line end; a non-breaking one never does.
 bool isBreakHyphen(char32_t c);

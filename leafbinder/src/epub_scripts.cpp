@@ -133,8 +133,16 @@ void epubScriptCount::add(const QString& text)
     script word = scriptCount;   // the script of the word under way
     for (qsizetype i = 0; i < size; ++i) {
         char32_t c = text.at(i).unicode();
-        if (c < U'A') {
-            word = scriptCount;
+        if (c < 0x80) {
+            // Most text is ASCII: its letters are Latin, the rest parts words.
+            const char32_t lower = c | 0x20;
+            if (lower < U'a' || lower > U'z') {
+                word = scriptCount;
+                continue;
+            }
+            if (word != latin)
+                ++m_letters[latin];
+            word = latin;
             continue;
         }
         if (QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
