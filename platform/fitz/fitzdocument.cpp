@@ -111,9 +111,7 @@ public:
     fz_device* open(fz_context* ctx, fz_rect bounds) override
     {
         // Glyphs MuPDF finds no character for are named by their fonts.
-        pdf_document* pdf = pdf_document_from_fz_document(ctx, m_doc);
-        pdf_obj* page = pdf ? pdf_lookup_page_obj(ctx, pdf, m_index) : nullptr;
-        m_names.emplace(pdf, page);
+        m_names.emplace(ctx, pdf_document_from_fz_document(ctx, m_doc), m_index);
         fz_stext_options options = {};
         // Ligatures come apart into letters and odd spaces become plain
         // ones, so the reader gets searchable text; pictures are kept;

@@ -35,35 +35,6 @@ struct textPlan {
     bool changed = false;
 };
 
-// Whether the glyph leaves no ink (a font's helper glyph): its outline, or
-// a Type 3 glyph's drawing, covers nothing. False when the font cannot
-// tell.
-bool drawsNothing(fz_context* ctx, const fz_text_span& span, const fz_text_item& item)
-{
-    fz_path* outline = nullptr;
-    bool empty = false;
-    fz_var(outline);
-    fz_var(empty);
-    fz_try(ctx)
-    {
-        if (span.font->t3procs) {
-            empty = fz_is_empty_rect(fz_bound_glyph(ctx, span.font, item.gid, fz_identity));
-        } else {
-            outline = fz_outline_glyph(ctx, span.font, item.gid, fz_identity);
-            empty = !outline || fz_is_empty_rect(fz_bound_path(ctx, outline, nullptr, fz_identity));
-        }
-    }
-    fz_always(ctx)
-    {
-        fz_drop_path(ctx, outline);
-    }
-    fz_catch(ctx)
-    {
-        empty = false;
-    }
-    return empty;
-}
-
 int rowLength(const fz_text_span& span, int i)
 {
     int first = i, last = i;
@@ -76,9 +47,9 @@ int rowLength(const fz_text_span& span, int i)
 
 // A glyph that names nothing is kept as U+FFFD, so a reader sees that
 // something is lost, unless it leaves no ink or repeats as a frame does.
-bool keptUnnamed(fz_context* ctx, const fz_text_span& span, int i)
+bool keptUnnamed(fz_context* ctx, pageGlyphNames& names, const fz_text_span& span, int i)
 {
-    return rowLength(span, i) < kRow && !drawsNothing(ctx, span, span.items[i]);
+    return rowLength(span, i) < kRow && !names.leavesNoInk(ctx, span.font, span.items[i].gid);
 }
 
 void planGlyph(fz_context* ctx, pageGlyphNames& names, const fz_text_span& span, int i, textPlan& plan)
@@ -99,7 +70,7 @@ void planGlyph(fz_context* ctx, pageGlyphNames& names, const fz_text_span& span,
         plan.counts.push_back(static_cast<int>(named.size()));
         plan.characters += named;
         plan.changed = true;
-    } else if (keptUnnamed(ctx, span, i)) {
+    } else if (keptUnnamed(ctx, names, span, i)) {
         plan.counts.push_back(kAsIs);
     } else {
         plan.counts.push_back(0);

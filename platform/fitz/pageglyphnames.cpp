@@ -138,7 +138,7 @@ fz_font* loadGlyphs(fz_context* ctx, pdf_document* doc, pdf_obj* resources, pdf_
         desc = pdf_load_font(ctx, doc, resources, dictionary);
         for (int code = 0; code < 256; ++code)
             gids[static_cast<size_t>(code)] = pdf_font_cid_to_gid(ctx, desc, code);
-        font = desc->font;
+        font = fz_keep_font(ctx, desc->font);
     }
     fz_always(ctx)
     {
@@ -150,6 +150,49 @@ fz_font* loadGlyphs(fz_context* ctx, pdf_document* doc, pdf_obj* resources, pdf_
         font = nullptr;
     }
     return font;
+}
+
+// The page's object; null when it cannot be found.
+pdf_obj* lookUpPage(fz_context* ctx, pdf_document* doc, int index, bool* outOfMemory)
+{
+    pdf_obj* page = nullptr;
+    fz_var(page);
+    fz_try(ctx)
+    {
+        page = pdf_lookup_page_obj(ctx, doc, index);
+    }
+    fz_catch(ctx)
+    {
+        *outOfMemory = fz_caught(ctx) == FZ_ERROR_MEMORY;
+        page = nullptr;
+    }
+    return page;
+}
+
+bool outlineCoversNothing(fz_context* ctx, fz_font* font, int gid)
+{
+    fz_path* outline = nullptr;
+    bool empty = false;
+    fz_var(outline);
+    fz_var(empty);
+    fz_try(ctx)
+    {
+        if (font->t3procs) {
+            empty = fz_is_empty_rect(fz_bound_glyph(ctx, font, gid, fz_identity));
+        } else {
+            outline = fz_outline_glyph(ctx, font, gid, fz_identity);
+            empty = !outline || fz_is_empty_rect(fz_bound_path(ctx, outline, nullptr, fz_identity));
+        }
+    }
+    fz_always(ctx)
+    {
+        fz_drop_path(ctx, outline);
+    }
+    fz_catch(ctx)
+    {
+        empty = false;
+    }
+    return empty;
 }
 
 // The name the font program gives the glyph; empty when it has none (MuPDF
@@ -169,18 +212,23 @@ std::string programName(fz_context* ctx, fz_font* font, int gid)
 void pageGlyphNames::readEncodings(fz_context* ctx)
 {
     m_encodingsRead = true;
-    if (!m_doc || !m_page)
+    if (!m_doc)
         return;
+    bool outOfMemory = false;
+    pdf_obj* page = lookUpPage(ctx, m_doc, m_index, &outOfMemory);
     fontList list;
-    bool outOfMemory = !listPageFonts(ctx, m_page, list);
+    if (page && !listPageFonts(ctx, page, list))
+        outOfMemory = true;
     for (int i = 0; i < list.count && !outOfMemory; ++i) {
         codeNames names;
         if (!readDifferences(ctx, list.fonts[i], names) || std::none_of(names.begin(), names.end(), tellsMore))
             continue;
         std::array<int, 256> gids;
+        m_kept.reserve(m_kept.size() + 1);
         fz_font* font = loadGlyphs(ctx, m_doc, list.resources[i], list.fonts[i], gids, &outOfMemory);
         if (!font)
             continue;
+        m_kept.push_back(font);
         auto& byGlyph = m_encodings[font];
         for (size_t code = 0; code < names.size(); ++code)
             if (names[code])
@@ -201,9 +249,36 @@ std::string pageGlyphNames::encodingName(fz_context* ctx, fz_font* font, int gid
     return name == names->second.end() ? std::string() : name->second;
 }
 
+pageGlyphNames::~pageGlyphNames()
+{
+    for (fz_font* font : m_kept)
+        fz_drop_font(m_ctx, font);
+}
+
+fz_font* pageGlyphNames::kept(fz_font* font)
+{
+    m_kept.reserve(m_kept.size() + 1);
+    m_kept.push_back(fz_keep_font(m_ctx, font));
+    return font;
+}
+
+bool pageGlyphNames::leavesNoInk(fz_context* ctx, fz_font* font, int gid)
+{
+    auto byFont = m_inkless.find(font);
+    if (byFont == m_inkless.end())
+        byFont = m_inkless.emplace(kept(font), std::unordered_map<int, bool>()).first;
+    const auto found = byFont->second.find(gid);
+    if (found != byFont->second.end())
+        return found->second;
+    return byFont->second.emplace(gid, outlineCoversNothing(ctx, font, gid)).first->second;
+}
+
 const std::u32string& pageGlyphNames::characters(fz_context* ctx, fz_font* font, int gid)
 {
-    auto& known = m_characters[font];
+    auto byFont = m_characters.find(font);
+    if (byFont == m_characters.end())
+        byFont = m_characters.emplace(kept(font), std::unordered_map<int, std::u32string>()).first;
+    auto& known = byFont->second;
     const auto found = known.find(gid);
     if (found != known.end())
         return found->second;
